@@ -1,0 +1,40 @@
+// Helpers shared by the test suites: temporary directories, whole-file I/O,
+// captured message boxes and an OpenGL window under Xvfb.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+// A fresh directory under the system's temp dir, removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path; }  // with trailing '/'
+  std::string operator/(const std::string& name) const { return path + name; }
+
+ private:
+  std::string path;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Every message box shown since the last ClearMessageBoxes: (text, caption).
+const std::vector<std::pair<std::string, std::string>>& MessageBoxes();
+void ClearMessageBoxes();
+
+// Opens (once per process) an SDL window with an OpenGL context of at least
+// the given size, and makes the viewport that size. Returns false when no
+// display exists; GL tests then skip, unless GRIMVALE_REQUIRE_DISPLAY is set,
+// in which case they fail.
+bool OpenGLWindow(int width, int height);
+#define REQUIRE_GL_WINDOW(w, h)                                                      \
+  do {                                                                               \
+    if (!OpenGLWindow(w, h)) {                                                       \
+      if (std::getenv("GRIMVALE_REQUIRE_DISPLAY")) FAIL() << "no OpenGL window";     \
+      GTEST_SKIP() << "no display";                                                  \
+    }                                                                                \
+  } while (0)
