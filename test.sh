@@ -76,7 +76,8 @@ if wanted sanitizers || wanted fuzz; then
   # clang: its sanitizers and libFuzzer's coverage in one build (GRIMVALE_FUZZ).
   sanitizer_build() {
     CC=clang CXX=clang++ scripts/configure.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG='-O1 -gline-tables-only' \
-      -DCMAKE_C_FLAGS_DEBUG='-O1 -gline-tables-only' -DGRIMVALE_FUZZ=ON -DGRIMVALE_BENCH=OFF
+      -DCMAKE_C_FLAGS_DEBUG='-O1 -gline-tables-only' -DGRIMVALE_FUZZ=ON -DGRIMVALE_BENCH=OFF \
+      -DGRIMVALE_PREBAKED_MAPS="$PWD/build/bin/data/maps"
     cmake --build build-asan -j "$jobs"
   }
   step "sanitizer build" sanitizer_build
@@ -100,7 +101,8 @@ if wanted threads; then
   # Only the suites holding such tests are built: their names carry "Thread".
   suites=$(grep -lE '^TEST(_F|_P)?\([^)]*Thread' tests/*/*.cpp | cut -d/ -f2 | sort -u | sed 's/^/test_/')
   thread_build() {
-    scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DGRIMVALE_TSAN=ON -DGRIMVALE_BENCH=OFF
+    scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=Debug -DGRIMVALE_TSAN=ON -DGRIMVALE_BENCH=OFF \
+      -DGRIMVALE_PREBAKED_MAPS="$PWD/build/bin/data/maps"
     # shellcheck disable=SC2086
     cmake --build build-tsan -j "$jobs" --target $suites
   }

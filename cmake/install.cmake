@@ -3,7 +3,7 @@
 #   games/grimvale                        the game (manual section 6)
 #   bin/lvltool, guitool, modeltool       the tools, which are no games (section 1)
 #   sbin/grimvale-master                  the master server, a daemon (section 8)
-#   share/games/grimvale/data/            the data tree, maps compiled ahead
+#   share/games/grimvale/data/            the data tree, maps compiled and their light baked ahead
 #   share/man/man6, man1                  the manual pages, made by mangen
 #   share/applications, metainfo, icons/hicolor   the menu entry, AppStream data, icons
 #   lib/systemd/system/grimvale-server.service    the dedicated server as a service
@@ -16,15 +16,6 @@ include(GNUInstallDirs)
 set(GRIMVALE_APP_ID example.grimvale.Grimvale)
 set(GRIMVALE_INSTALL_DATA share/games/grimvale)
 set(GRIMVALE_INSTALL_DOC share/doc/grimvale)
-
-# Maps compiled ahead: the installed tree is never written to.
-add_custom_command(OUTPUT ${GRIMVALE_BIN}/data/.levels
-  COMMAND ${CMAKE_COMMAND} -DLVLTOOL=$<TARGET_FILE:lvltool> -DMAPS=${GRIMVALE_BIN}/data/maps
-          -P ${CMAKE_SOURCE_DIR}/packaging/build_levels.cmake
-  COMMAND ${CMAKE_COMMAND} -E touch ${GRIMVALE_BIN}/data/.levels
-  DEPENDS lvltool ${GRIMVALE_BIN}/data/.generated ${CMAKE_SOURCE_DIR}/packaging/build_levels.cmake
-  COMMENT "Compiling the maps")
-add_custom_target(levels ALL DEPENDS ${GRIMVALE_BIN}/data/.levels)
 
 # Manual pages from the same descriptions as --help, compressed as Debian wants them.
 set(GRIMVALE_MAN ${CMAKE_BINARY_DIR}/man)

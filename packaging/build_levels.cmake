@@ -1,19 +1,41 @@
-# Compiles every map of the data tree into its map.lvl ahead (cmake -P, at
-# build time), so an installed game reads what it ships and builds nothing.
-# A map.lvl that lvltool reads without complaint and that is newer than its
-# map.3ds is kept. Needs LVLTOOL and MAPS (the data tree's maps/ directory).
+# Compiles every map of the data tree into its map.lvl and bakes its
+# map.light ahead (cmake -P, at build time), so the game reads what it ships
+# and builds nothing. A map.lvl that lvltool reads without complaint and that
+# is newer than its map.3ds is kept; its light is baked only when its inputs
+# changed. Needs LVLTOOL and MAPS (the data tree's maps/ directory); PREBAKED
+# may name another data tree's maps/, whose files are copied for a map with
+# the same scene and config.
 file(GLOB scenes ${MAPS}/*/map.3ds)
 foreach(scene ${scenes})
   get_filename_component(dir ${scene} DIRECTORY)
+  get_filename_component(map ${dir} NAME)
   set(level ${dir}/map.lvl)
+  if(PREBAKED AND EXISTS ${PREBAKED}/${map}/map.lvl)
+    file(SHA256 ${scene} ours)
+    file(SHA256 ${PREBAKED}/${map}/map.3ds theirs)
+    file(SHA256 ${dir}/config.ini our_config)
+    file(SHA256 ${PREBAKED}/${map}/config.ini their_config)
+    if(ours STREQUAL theirs AND our_config STREQUAL their_config)
+      foreach(name map.lvl map.light)
+        if(EXISTS ${PREBAKED}/${map}/${name})
+          file(COPY_FILE ${PREBAKED}/${map}/${name} ${dir}/${name})
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set(current FALSE)
   if(EXISTS ${level} AND NOT ${scene} IS_NEWER_THAN ${level})
     execute_process(COMMAND ${LVLTOOL} info ${level} RESULT_VARIABLE unusable OUTPUT_QUIET ERROR_QUIET)
     if(unusable EQUAL 0)
-      continue()
+      set(current TRUE)
     endif()
   endif()
-  execute_process(COMMAND ${LVLTOOL} build ${dir} RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(current)
+    execute_process(COMMAND ${LVLTOOL} light ${dir} --if-needed RESULT_VARIABLE failed OUTPUT_QUIET)
+  else()
+    execute_process(COMMAND ${LVLTOOL} build ${dir} RESULT_VARIABLE failed OUTPUT_QUIET)
+  endif()
   if(NOT failed EQUAL 0)
-    message(FATAL_ERROR "lvltool could not build ${level}")
+    message(FATAL_ERROR "lvltool could not build ${level} or bake its light")
   endif()
 endforeach()

@@ -21,6 +21,7 @@ TLevel::TLevel(const std::string& mapName, bool load) : Octree(std::make_unique<
   LoadData();
   try {
     SetUpLighting();
+    LoadLight();
     LoadSkybox(SkyboxName);
     Octree->LoadTextures();
   } catch (...) {
@@ -80,6 +81,7 @@ void TLevel::ReadSettings() {
   SkyboxName = ini.ReadString("config", "Skybox", "default");
   TerSpawns = ReadSpawns(ini, kTerCount, kTerSection, TerYaws);
   CTSpawns = ReadSpawns(ini, kCTCount, kCTSection, CTYaws);
+  Lights = ReadLightSettings(ini, MapName);
 }
 
 std::string ReadLevelFile(TBinaryFile& file, TOctree& octree) {

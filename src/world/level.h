@@ -4,6 +4,9 @@
 // view direction "yaw" in degrees). One TLevel exists
 // while a level is played. Lighting, skybox and drawing live in level_draw.cpp.
 //
+// The level's light (level_light.cpp): config.ini's light sections, baked
+// into "map.light" beside map.lvl; a map without them keeps the fixed light.
+//
 // map.lvl: header strings "Level", "Orvel Mandra", "0.2.5" (binary_file.h),
 // then the octree body. A file with another version, another file type, or a
 // body that cannot be used is rebuilt from map.3ds once and read again.
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "world/geometry.h"
+#include "world/light_settings.h"
+#include "world/lightmap_bake.h"
 #include "world/octree.h"
 
 class TBinaryFile;
@@ -33,8 +38,8 @@ struct TSpawnPoint {
 class TLevel {
  public:
   // With load false, an empty level (the level build fills its octree). With
-  // load true, everything of LoadData, then lighting, skybox and material
-  // textures (needs an OpenGL context). Throws EFileOpenError when map.lvl
+  // load true, everything of LoadData, then lighting, the baked light
+  // (LoadLight), skybox and material textures (needs an OpenGL context). Throws EFileOpenError when map.lvl
   // cannot be opened, ELevelFileError when it cannot be used or rebuilt.
   TLevel(const std::string& mapName, bool load);
   ~TLevel();  // frees the octree and the skybox's GL objects
@@ -84,6 +89,14 @@ class TLevel {
   // "data\maps\" + MapName + "\"
   std::string Directory() const;
 
+  // Takes map.light when it answers the level and its lights, else bakes it
+  // (telling LevelLoaders.Progress how far it is) and writes it where the
+  // game writes levels; a light that can be neither read nor baked leaves
+  // the fixed light and one log line. Needs an OpenGL context.
+  void LoadLight();
+  // The light grid of a level drawn with baked light; null otherwise.
+  const TLightGrid* LightGrid() const;
+
   std::unique_ptr<TOctree> Octree;
   std::string MapName;
   std::string SkyboxName = "default";
@@ -95,6 +108,7 @@ class TLevel {
   // where it gives none, and OpenYaw decides.
   std::vector<float> TerYaws;
   std::vector<float> CTYaws;
+  TLightSettings Lights;  // config.ini's light sections
 
  private:
   void SetUpLighting();
@@ -127,6 +141,26 @@ TLevelBuildReport BuildLevelFile(const std::string& sceneFile, const std::string
 // into the user's cache (UserPath in core/paths.h): an installed game leaves
 // its data tree as the package made it.
 void BuildLevel(const std::string& mapName, int32_t maxTriangles);
+// The map.light a map loads from, as LevelFilePath chooses map.lvl.
+std::string LightFilePath(const std::string& mapName);
+
+// Why a light file cannot serve a level whose bake inputs hash to `hash`
+// ("missing", "outdated", "damaged: ..."), or "" with the file in `out`.
+std::string ReadCurrentLight(const std::string& hostPath, uint64_t hash, const TOctree& octree, TLightmap& out);
+
+// What BakeLightFile did, for the level tool and the data build.
+struct TLightFileReport {
+  bool Present = false;  // the map names lights
+  bool Baked = false;    // false: the file there was current
+  std::string Reason;    // why it was baked
+  TLightmap Lightmap;
+};
+// Bakes the light of the compiled level in a map directory (a host path
+// holding map.lvl and config.ini) into its map.light, unless that file is
+// current and force is false. Throws ELevelFileError when map.lvl cannot be
+// used, ELightFileError when the light cannot be baked or written.
+TLightFileReport BakeLightFile(const std::string& mapDir, bool force, const TBakeOptions& options = {});
+
 // The map.lvl a map loads from: the one BuildLevel wrote into the cache when
 // there is one (the data tree's was missing or unusable), else the data tree's.
 std::string LevelFilePath(const std::string& mapName);

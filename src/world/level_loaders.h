@@ -23,6 +23,9 @@ struct TLevelLoaders {
   std::function<void(const std::string& sceneFile, std::vector<TTriangle>& triangles,
                      std::vector<TOctreeMaterial>& materials, TLevelBuildReport& report)>
       Scene;
+  // Shows how far a long step of a level start is (the light bake), on the
+  // game's loading screen; empty in tools, tests and the dedicated server.
+  std::function<void(const std::string& status)> Progress;
 };
 
 // Whole run: empty until InstallLevelLoaders; a level used before then throws

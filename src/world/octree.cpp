@@ -200,6 +200,11 @@ static TBounds BoundsOf(const TTriangle* triangles, size_t count) {
 }
 
 void TOctree::ComputeBounds() {
+  uint32_t first = 0;
+  for (auto& node : Nodes) {
+    node->FirstTriangle = first;
+    first += static_cast<uint32_t>(node->Triangles.size());
+  }
   constexpr size_t group = TNode::kGroupSize;
   for (auto& node : Nodes) {
     node->GroupBounds.clear();

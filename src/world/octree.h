@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "world/geometry.h"
+#include "world/lightmap.h"
 
 class TBinaryFile;
 class TFrustum;
@@ -84,6 +85,7 @@ class TNode {
   // link to a node not read yet stays null.
   std::vector<TNode*> Links;
   int16_t NodeIndex = 0;  // position in the octree's Nodes
+  uint32_t FirstTriangle = 0;  // of all triangles in Nodes order: where this node's begin (lightmap index)
   TNode* Parent = nullptr;
   unsigned ListId = 0;    // display list of this node's own triangles
 
@@ -129,6 +131,17 @@ class TOctree {
   // Draws the level (frustum-culled) and, when asked, the node boxes.
   void Render(const TFrustum& frustum, bool drawLevel, bool showNodes);
   void BuildLists();
+  // Takes the baked light and uploads its pages (lightmap_draw.cpp); from then
+  // on the level draws lit by it, without OpenGL's lighting. Returns false
+  // (and keeps the fixed light) without multitexturing or when the lightmap
+  // does not fit this tree. Needs an OpenGL context.
+  bool UseLightmap(TLightmap lightmap);
+  bool Lit() const { return !LightTextures.empty(); }
+  // The second texture unit's state around a lit draw, and a page switch
+  // inside it (closing and reopening the triangle batch).
+  void BeginLightmapped();
+  void EndLightmapped();
+  void BindLightPage(uint16_t page);
 
   // The triangle the line through ray.Origin along ray.Direction hits, with
   // the choice of a walk over every node in Nodes order: the first hit wins
@@ -158,6 +171,9 @@ class TOctree {
   bool BatchOpen = false;                     // a glBegin(GL_TRIANGLES) is open
   const TOctreeMaterial* CurrentMaterial = nullptr;
   bool ListsBuilt = false;
+  TLightmap Lightmap;                         // pages emptied once uploaded
+  std::vector<unsigned> LightTextures;        // one per lightmap page; empty while unlit
+  int CurrentLightPage = -1;                  // bound on the second texture unit while drawing
   std::string LevelFile;                      // informational
   std::string TextureDir;                     // put before each material's texture name
 

@@ -16,6 +16,8 @@ void TOctree::ReleaseGraphics() {
       node->ListId = 0;
     }
   ListsBuilt = false;
+  for (unsigned& t : LightTextures) glDeleteTextures(1, &t);
+  LightTextures.clear();
   for (TOctreeMaterial& m : Materials)
     if (m.HasTexture && m.TextureId) {
       glDeleteTextures(1, &m.TextureId);
@@ -46,7 +48,13 @@ void TOctreeMaterial::Apply(TOctree& owner) const {
     else
       glEnable(GL_CULL_FACE);
   }
-  if (!current || !SameColour(current->Colour, Colour)) glColor4f(Colour[0], Colour[1], Colour[2], Colour[3]);
+  // Lit by a lightmap, OpenGL's lighting is off and the current colour
+  // stands for the material's.
+  const bool lit = owner.Lit();
+  if (lit && (!current || !SameColour(current->Diffuse, Diffuse) || current->Colour[3] != Colour[3]))
+    glColor4f(Diffuse[0], Diffuse[1], Diffuse[2], Colour[3]);
+  else if (!lit && (!current || !SameColour(current->Colour, Colour)))
+    glColor4f(Colour[0], Colour[1], Colour[2], Colour[3]);
   if (!current || !SameColour(current->Ambient, Ambient)) glMaterialfv(GL_FRONT, GL_AMBIENT, Ambient);
   if (!current || !SameColour(current->Diffuse, Diffuse)) glMaterialfv(GL_FRONT, GL_DIFFUSE, Diffuse);
   if (!current || !SameColour(current->Specular, Specular)) glMaterialfv(GL_FRONT, GL_SPECULAR, Specular);
@@ -60,17 +68,23 @@ void TNode::DrawTriangles(TOctree& owner) const {
   // A triangle whose material index has gone out of range (the list is
   // checked on load, but gameplay may change indices) draws with defaults.
   static const TOctreeMaterial kFallback;
+  // UseLightmap checked that the lightmap lists every triangle.
+  const TTriangleLight* light = owner.Lit() ? owner.Lightmap.Triangles.data() + FirstTriangle : nullptr;
   for (const TTriangle& t : Triangles) {
     const TOctreeMaterial& m = t.Material < owner.Materials.size() ? owner.Materials[t.Material] : kFallback;
     if (owner.CurrentMaterial != &m) {
       m.Apply(owner);
       owner.CurrentMaterial = &m;
     }
-    for (const TVertex& v : t.Vertices) {
+    if (light && light->Page != owner.CurrentLightPage) owner.BindLightPage(light->Page);
+    for (int k = 0; k < 3; ++k) {
+      const TVertex& v = t.Vertices[k];
       glNormal3fv(&v.Normal.x);
       if (m.HasTexture) glTexCoord2fv(v.TexCoord);
+      if (light) glext::MultiTexCoord2fARB(GL_TEXTURE1_ARB, light->U[k], light->V[k]);
       glVertex3fv(&v.Position.x);
     }
+    if (light) ++light;
   }
 }
 
@@ -82,6 +96,7 @@ void TOctree::BuildLists() {
     // in any combination.
     BatchOpen = false;
     CurrentMaterial = nullptr;
+    CurrentLightPage = -1;
     node->DrawTriangles(*this);
     if (BatchOpen) glEnd();
     glEndList();
@@ -132,10 +147,13 @@ void TOctree::Render(const TFrustum& frustum, bool drawLevel, bool showNodes) {
   if (drawLevel && Root) {
     if (!ListsBuilt) BuildLists();
     CurrentMaterial = nullptr;
+    CurrentLightPage = -1;
     BatchOpen = false;
+    if (Lit()) BeginLightmapped();
     Root->Render(*this, frustum, UseLists);
     if (BatchOpen) glEnd();
     BatchOpen = false;
+    if (Lit()) EndLightmapped();
   }
   if (showNodes && Root) {
     glDisable(GL_TEXTURE_2D);

@@ -108,5 +108,15 @@ void BuildDepot(TDataTree& tree) {
     spawns.CT.push_back({{56, kStand, z}, 180});
   }
   tree.Add("maps/depot/map.3ds", Encode3ds(s.Scene("depot_")));
-  tree.Add("maps/depot/config.ini", Config("overcast", spawns));
+  // A hazy midday sun, high and a little from the south, so the canopy
+  // shades the dock; a pale sky.
+  TMapLights lights;
+  lights.SunDirection = {0.2f, -1, 0.25f};
+  lights.SunColour = {1, 0.96f, 0.86f};
+  lights.SunStrength = 1.05f;
+  lights.SunAngle = 2.5f;
+  lights.Sky = {0.62f, 0.66f, 0.72f};
+  lights.SkyStrength = 0.55f;
+  lights.Ambient = {0.07f, 0.07f, 0.07f};
+  tree.Add("maps/depot/config.ini", Config("overcast", spawns, &lights));
 }

@@ -31,8 +31,26 @@ struct TSpawns {
   std::vector<TSpawn> Ter, CT;
 };
 
-// The map's config.ini: its skybox and spawn points.
-std::string Config(const std::string& skybox, const TSpawns& spawns);
+// A map's lights, baked into its map.light (see world/light_settings.h for
+// the keys). No sun while SunStrength is 0.
+struct TMapLamp {
+  TV3 At;
+  TColor3 Colour;
+  float Strength, Radius;
+};
+struct TMapLights {
+  TV3 SunDirection{0, -1, 0};  // the way the light travels
+  TColor3 SunColour{1, 1, 1};
+  float SunStrength = 0;
+  float SunAngle = 1;  // degrees: the width of soft shadow edges
+  TColor3 Sky{0, 0, 0};
+  float SkyStrength = 1;
+  TColor3 Ambient{0.05f, 0.05f, 0.05f};
+  std::vector<TMapLamp> Lamps;
+};
+
+// The map's config.ini: its skybox, spawn points and, when given, its lights.
+std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapLights* lights = nullptr);
 
 void BuildDepot(TDataTree& tree);  // maps/depot
 void BuildTower(TDataTree& tree);  // maps/tower

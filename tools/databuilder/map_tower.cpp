@@ -157,5 +157,17 @@ void BuildTower(TDataTree& tree) {
   spawns.CT.push_back({{6, l1 + kStand, 0}, 180});
   spawns.CT.push_back({{4, l2 + kStand, 2}, 180});  // looking west through a crenel
   tree.Add("maps/tower/map.3ds", Encode3ds(s.Scene("tower_")));
-  tree.Add("maps/tower/config.ini", Config("default", spawns));
+  // A low morning sun from the east through the upper room's windows and
+  // doors, and lamps in the hall and the upper room.
+  TMapLights lights;
+  lights.SunDirection = {-0.8f, -0.42f, 0.35f};
+  lights.SunColour = {1, 0.88f, 0.7f};
+  lights.SunStrength = 1.0f;
+  lights.SunAngle = 1.5f;
+  lights.Sky = {0.55f, 0.65f, 0.8f};
+  lights.SkyStrength = 0.65f;
+  lights.Ambient = {0.08f, 0.08f, 0.08f};
+  for (float x : {-5.0f, 5.0f}) lights.Lamps.push_back({{x, l1 - 0.5f, 0}, {1, 0.8f, 0.55f}, 1.1f, 8});
+  lights.Lamps.push_back({{-4, l2 - 0.5f, 2}, {1, 0.8f, 0.55f}, 0.9f, 7});
+  tree.Add("maps/tower/config.ini", Config("default", spawns, &lights));
 }

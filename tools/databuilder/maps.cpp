@@ -36,7 +36,47 @@ void Perimeter(TSceneBuilder& s, const std::string& m, float x0, float z0, float
   s.Box(m, {x1, 0, z0}, {x1 + t, h, z1}, false);
 }
 
-std::string Config(const std::string& skybox, const TSpawns& spawns) {
+static std::string LightSections(const TMapLights& l) {
+  std::string s;
+  auto line = [&](const char* key, float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s=%g\r\n", key, v);
+    s += buf;
+  };
+  auto colour = [&](const TColor3& c) {
+    line("r", c.r);
+    line("g", c.g);
+    line("b", c.b);
+  };
+  auto point = [&](const TV3& p) {
+    line("x", p.x);
+    line("y", p.y);
+    line("z", p.z);
+  };
+  if (l.SunStrength > 0) {
+    s += "[Sun]\r\n";
+    point(l.SunDirection);
+    colour(l.SunColour);
+    line("Strength", l.SunStrength);
+    line("Angle", l.SunAngle);
+  }
+  s += "[Sky]\r\n";
+  colour(l.Sky);
+  line("Strength", l.SkyStrength);
+  s += "[Ambient]\r\n";
+  colour(l.Ambient);
+  s += "[Lights]\r\nLamps=" + std::to_string(l.Lamps.size()) + "\r\n";
+  for (size_t i = 0; i < l.Lamps.size(); ++i) {
+    s += "[Lamp" + std::to_string(i) + "]\r\n";
+    point(l.Lamps[i].At);
+    colour(l.Lamps[i].Colour);
+    line("Strength", l.Lamps[i].Strength);
+    line("Radius", l.Lamps[i].Radius);
+  }
+  return s;
+}
+
+std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapLights* lights) {
   std::string s = "[config]\r\nSkybox=" + skybox + "\r\nTerSpawnPoints=" + std::to_string(spawns.Ter.size()) +
                   "\r\nCTSpawnPoints=" + std::to_string(spawns.CT.size()) + "\r\n";
   auto add = [&](const char* section, const std::vector<TSpawn>& list) {
@@ -50,6 +90,7 @@ std::string Config(const std::string& skybox, const TSpawns& spawns) {
   };
   add("TerSpawn", spawns.Ter);
   add("CTSpawn", spawns.CT);
+  if (lights) s += LightSections(*lights);
   return s;
 }
 
@@ -79,7 +120,18 @@ void Arena(TDataTree& tree) {
   for (float z : {-15.0f, -5.0f, 5.0f, 15.0f}) spawns.Ter.push_back({{-17, kStand, z}, 0});
   for (float z : {-15.0f, -5.0f, 5.0f, 15.0f}) spawns.CT.push_back({{17, kStand, z}, 180});
   tree.Add("maps/arena/map.3ds", Encode3ds(s.Scene("arena_")));
-  tree.Add("maps/arena/config.ini", Config("default", spawns));
+  // An afternoon sun over the west wall, and four lamps on the walls over the floor.
+  TMapLights lights;
+  lights.SunDirection = {0.55f, -0.75f, 0.35f};
+  lights.SunColour = {1, 0.93f, 0.8f};
+  lights.SunStrength = 1.0f;
+  lights.SunAngle = 1.5f;
+  lights.Sky = {0.55f, 0.62f, 0.75f};
+  lights.SkyStrength = 0.6f;
+  lights.Ambient = {0.08f, 0.08f, 0.08f};
+  for (float x : {-12.0f, 12.0f})
+    for (float z : {-18.5f, 18.5f}) lights.Lamps.push_back({{x, 4.2f, z}, {1, 0.82f, 0.6f}, 0.9f, 9});
+  tree.Add("maps/arena/config.ini", Config("default", spawns, &lights));
 }
 
 // 80 x 60 compound: open ground in the middle, a raised deck (floor at 3)
@@ -132,7 +184,19 @@ void Compound(TDataTree& tree) {
   // Over the parapet, across the open ground.
   for (float x : {-16.0f, -6.0f, 6.0f, 18.0f}) spawns.CT.push_back({{x, deckY + kStand, 24}, 270});
   tree.Add("maps/compound/map.3ds", Encode3ds(s.Scene("compound_")));
-  tree.Add("maps/compound/config.ini", Config("dusk", spawns));
+  // Dusk: a low orange sun from the west, a violet sky, lamps under the
+  // corridor's roof and in the house.
+  TMapLights lights;
+  lights.SunDirection = {0.8f, -0.5f, 0.3f};
+  lights.SunColour = {1, 0.66f, 0.42f};
+  lights.SunStrength = 0.9f;
+  lights.SunAngle = 2;
+  lights.Sky = {0.48f, 0.45f, 0.62f};
+  lights.SkyStrength = 0.75f;
+  lights.Ambient = {0.1f, 0.09f, 0.11f};
+  for (float x = -26; x <= 18; x += 11) lights.Lamps.push_back({{x, 3.7f, -26.5f}, {1, 0.8f, 0.55f}, 1.3f, 7});
+  lights.Lamps.push_back({{31, 3.6f, -11}, {1, 0.85f, 0.6f}, 1.4f, 8});
+  tree.Add("maps/compound/config.ini", Config("dusk", spawns, &lights));
 }
 
 // Rolling terrain of 320 x 320 cells (204 800 triangles) with a ring of

@@ -1,8 +1,11 @@
 // lvltool: the level compiler for map makers, with the game's own code.
 //   lvltool build MAPDIR [--threshold N]   compiles MAPDIR/map.3ds into MAPDIR/map.lvl
-//   lvltool info MAP.lvl                   prints header, nodes, depth, triangles per node, materials
+//   lvltool light MAPDIR [--threads N] [--if-needed]   bakes MAPDIR/map.light again (or only when outdated)
+//   lvltool info MAP.lvl                   prints header, nodes, depth, triangles per node, materials,
+//                                          and the baked light beside it
 #include "core/binary_file.h"
 #include "core/convert.h"
+#include "core/paths.h"
 #include "manual.h"
 #include "render/level_scene_reader.h"
 #include "world/level.h"
@@ -19,15 +22,6 @@ static int Usage() {
   return 2;
 }
 
-static int Build(const std::string& mapDir, int32_t threshold) {
-  std::string base = mapDir;
-  if (!base.empty() && base.back() != '/') base += '/';
-  TLevelBuildReport report = BuildLevelFile(base + "map.3ds", base + "map.lvl", threshold);
-  std::printf("%s\n", report.LogLine().c_str());
-  std::printf("%d nodes written to %smap.lvl (threshold %d)\n", report.Nodes, base.c_str(), threshold);
-  return 0;
-}
-
 // The shortest text that reads back as the same single.
 static std::string Single(float value) {
   char text[32];
@@ -40,6 +34,38 @@ static std::string Colour(const float c[4]) {
 }
 
 static std::string Point(const TVec3& p) { return Single(p.x) + " " + Single(p.y) + " " + Single(p.z); }
+
+static void PrintLight(const TLightmap& m) {
+  std::printf("%zu lightmap pages:", m.Pages.size());
+  for (const TLightmapPage& p : m.Pages) std::printf(" %dx%d", p.Width, p.Height);
+  std::printf(" (%.1f MB of texture memory), texel size %s m, light grid %dx%dx%d of %s m\n",
+              m.TextureBytes() / 1048576.0, Single(m.TexelSize).c_str(), m.Grid.Nx, m.Grid.Ny, m.Grid.Nz,
+              Single(m.Grid.Cell).c_str());
+  std::printf("baked in %u ms on %d threads\n", m.BakeMilliseconds, m.BakeThreads);
+}
+
+static int Light(const std::string& mapDir, bool force, int threads) {
+  TBakeOptions options;
+  options.Threads = threads;
+  const TLightFileReport report = BakeLightFile(mapDir, force, options);
+  if (!report.Present) {
+    std::printf("%s names no lights: nothing to bake\n", mapDir.c_str());
+    return 0;
+  }
+  std::printf("%s: %s\n", mapDir.c_str(),
+              report.Baked ? ("baked the light (" + report.Reason + ")").c_str() : "the light is current");
+  PrintLight(report.Lightmap);
+  return 0;
+}
+
+static int Build(const std::string& mapDir, int32_t threshold) {
+  std::string base = mapDir;
+  if (!base.empty() && base.back() != '/') base += '/';
+  TLevelBuildReport report = BuildLevelFile(base + "map.3ds", base + "map.lvl", threshold);
+  std::printf("%s\n", report.LogLine().c_str());
+  std::printf("%d nodes written to %smap.lvl (threshold %d)\n", report.Nodes, base.c_str(), threshold);
+  return Light(mapDir, false, 0);
+}
 
 static int Info(const std::string& fileName) {
   TBinaryFile file(fileName, false);
@@ -80,6 +106,15 @@ static int Info(const std::string& fileName) {
                 Colour(m.Ambient).c_str(), m.HasAmbient ? "" : " (default)", Colour(m.Specular).c_str(),
                 m.HasSpecular ? "" : " (default)");
   }
+  const std::string light = fileName.substr(0, fileName.size() - 4) + ".light";
+  if (fileName.size() > 4 && FileExists(light)) {
+    try {
+      PrintLight(LoadLightmapFile(light));
+    } catch (const ELightFileError& e) {
+      std::fprintf(stderr, "%s; the game bakes it again\n", e.what());
+      return 1;
+    }
+  }
   return 0;
 }
 
@@ -99,6 +134,22 @@ int main(int argc, char** argv) {
         return Usage();
       }
       return Build(args[1], threshold);
+    }
+    if (args.size() >= 2 && args[0] == "light") {
+      int32_t threads = 0;
+      bool force = true;
+      for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--if-needed") {
+          force = false;
+        } else if (args[i] == "--threads" && i + 1 < args.size()) {
+          std::optional<int32_t> value = TryStrToInt(args[++i]);
+          if (!value || *value <= 0 || *value > 256) return Usage();
+          threads = *value;
+        } else {
+          return Usage();
+        }
+      }
+      return Light(args[1], force, threads);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lvltool: %s\n", e.what());
