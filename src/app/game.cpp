@@ -30,6 +30,7 @@
 #include "render/render_pass.h"
 #include "render/shader.h"
 #include "world/level.h"
+#include "world/level_loaders.h"
 #include "world/movement.h"
 
 #include <clocale>
@@ -183,7 +184,15 @@ void Tgame::StartLevel(const std::string& name) {
   std::string base = "data\\maps\\" + name + "\\map";
   if (!FileExists(HostPath(LevelFilePath(name))) && FileExists(HostPath(base + ".3ds"))) BuildLevel(name, 500);
   FreeLevelObjects();  // what a previous level left (they point into it)
-  Level = new TLevel(name, true);
+  // A map whose light must be baked first shows how far the bake is.
+  LevelLoaders.Progress = [this, name](const std::string& status) { DrawLoadingFrame(name, status); };
+  try {
+    Level = new TLevel(name, true, !GameVars || !GameVars->Video || GameVars->Video->Lightmaps);
+  } catch (...) {
+    LevelLoaders.Progress = nullptr;
+    throw;
+  }
+  LevelLoaders.Progress = nullptr;
   Movement = new TMovement();
   Characters = new TCharacters(Level);
   // The rules' clock from the start: a round the server ends before the

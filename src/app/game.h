@@ -22,9 +22,9 @@ class Tgame : public TGameSettings {
   // The 3D scene in game (into the first render pass), then always the GUI pass.
   void RenderScene();
   void DrawScene();
-  // One frame of the level's name and "Loading..." while it loads (once the
+  // One frame of the level's name and a status ("Loading...", the light bake's share) while it loads (once the
   // start-up is complete).
-  void DrawLoadingFrame(const std::string& name);
+  void DrawLoadingFrame(const std::string& name, const std::string& status = "Loading...");
 
   // Loads level name ("data\maps\<name>\"), building map.lvl from map.3ds
   // first when it is missing, and shows the game view. A level that cannot be

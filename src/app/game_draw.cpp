@@ -71,8 +71,8 @@ void Tgame::DrawScene() {
   if (Renderpass) Renderpass->Apply();
 }
 
-void Tgame::DrawLoadingFrame(const std::string& name) {
+void Tgame::DrawLoadingFrame(const std::string& name, const std::string& status) {
   if (!GUIAdd || !Initialised) return;
-  GUIAdd->DrawLoading(name);
+  GUIAdd->DrawLoading(name, status);
   SDL_GL_SwapBuffers();
 }

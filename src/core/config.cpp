@@ -68,7 +68,8 @@ std::vector<TConfigKey> TVideoConfig::Keys() {
           {"ResolutionX", &ResolutionX, 800},
           {"ResolutionY", &ResolutionY, 600},
           {"GraphicQuality", &GraphicQuality, 1},
-          {"BitDepth", &BitDepth, 1}};
+          {"BitDepth", &BitDepth, 1},
+          {"Lightmaps", &Lightmaps, 1}};
 }
 
 int32_t TVideoConfig::ResolutionIndex() const {

@@ -63,6 +63,9 @@ class TVideoConfig : public TAllConfig {
   int32_t ResolutionY = 600;
   int32_t GraphicQuality = 1;
   int32_t BitDepth = 1;
+  // Levels drawn with their baked light (map.light); off, the fixed light of
+  // old, which costs the software renderer one texture less.
+  bool Lightmaps = true;
 
  protected:
   const char* Section() const override;

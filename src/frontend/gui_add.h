@@ -28,9 +28,9 @@ class TGUIAdd {
   void ShowCharacterChoice();
   // The level-switch confirmation, centred.
   void ShowSwitchLevel();
-  // One frame of the level's name and "Loading..." while a level loads; the
+  // One frame of the level's name and a status ("Loading...", the light bake's share) while a level loads; the
   // caller swaps the buffers (gui_add_draw.cpp).
-  void DrawLoading(const std::string& levelName);
+  void DrawLoading(const std::string& levelName, const std::string& status = "Loading...");
   // The new player's hints; the event handler reports the keys used.
   THints Hints;
 };

@@ -93,16 +93,18 @@ void TGUIAdd::Draw() {
                        GameVars->Misc->NearClipping, GameVars->Misc->FarClipping);
 }
 
-void TGUIAdd::DrawLoading(const std::string& levelName) {
+void TGUIAdd::DrawLoading(const std::string& levelName, const std::string& status) {
   if (!GUIManager) return;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
   GUIManager->SetOrtho(ScreenWidth, ScreenHeight, -40, 40);
+  // A level's light bake draws this while the level is half set up.
+  glDisable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
   const TFont* big = GUIManager->FontAt(FontBrokenGhost);
   const TFont* small = GUIManager->FontAt(FontCourier50);
   int32_t nameWidth = big ? big->CharWidth * static_cast<int32_t>(levelName.size()) : 0;
-  int32_t loadingWidth = small ? small->CharWidth * 10 : 0;
+  int32_t loadingWidth = small ? small->CharWidth * static_cast<int32_t>(status.size()) : 0;
   GUIManager->DrawText(ScreenCenterX - nameWidth / 2, ScreenCenterY - 40, 0, FontBrokenGhost, levelName);
-  GUIManager->DrawText(ScreenCenterX - loadingWidth / 2, ScreenCenterY + 10, 0, FontCourier50, "Loading...");
+  GUIManager->DrawText(ScreenCenterX - loadingWidth / 2, ScreenCenterY + 10, 0, FontCourier50, status);
 }

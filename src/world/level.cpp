@@ -16,12 +16,12 @@
 // count cannot keep the level start busy for hours.
 static constexpr int32_t kMaxSpawnPoints = 1000;
 
-TLevel::TLevel(const std::string& mapName, bool load) : Octree(std::make_unique<TOctree>()), MapName(mapName) {
+TLevel::TLevel(const std::string& mapName, bool load, bool lit) : Octree(std::make_unique<TOctree>()), MapName(mapName) {
   if (!load) return;
   LoadData();
   try {
     SetUpLighting();
-    LoadLight();
+    if (lit) LoadLight();
     LoadSkybox(SkyboxName);
     Octree->LoadTextures();
   } catch (...) {

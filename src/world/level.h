@@ -39,9 +39,10 @@ class TLevel {
  public:
   // With load false, an empty level (the level build fills its octree). With
   // load true, everything of LoadData, then lighting, the baked light
-  // (LoadLight), skybox and material textures (needs an OpenGL context). Throws EFileOpenError when map.lvl
+  // (LoadLight, unless lit is false), skybox and material textures (needs an
+  // OpenGL context). Throws EFileOpenError when map.lvl
   // cannot be opened, ELevelFileError when it cannot be used or rebuilt.
-  TLevel(const std::string& mapName, bool load);
+  TLevel(const std::string& mapName, bool load, bool lit = true);
   ~TLevel();  // frees the octree and the skybox's GL objects
   TLevel(const TLevel&) = delete;
   TLevel& operator=(const TLevel&) = delete;

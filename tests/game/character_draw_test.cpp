@@ -110,3 +110,40 @@ TEST_F(CharacterDrawTest, TheLocalPlayerDrawsItsWeaponFlashAndDebugSpheres) {
 }
 
 }  // namespace
+
+// On a level with baked light a figure takes the light where it stands: the
+// same figure seen the same way is darker under the depot's canopy than out
+// in the yard.
+TEST_F(CharacterDrawTest, AFigureInTheShadeIsDrawnDarkerThanInTheSun) {
+  REQUIRE_GL_WINDOW(kSize, kSize);
+  std::filesystem::create_directory_symlink(std::string(GRIMVALE_BIN_DIR) + "/data/skyboxes", dir / "data/skyboxes");
+  std::filesystem::copy(std::string(GRIMVALE_BIN_DIR) + "/data/maps/depot", dir / "data/maps/depot",
+                        std::filesystem::copy_options::recursive);
+  level = std::make_unique<TLevel>("depot", true);
+  ASSERT_NE(level->LightGrid(), nullptr);
+  characters = std::make_unique<TCharacters>(level.get(), true);
+  TCharacter& c = Player(0, {0, 0, 0});
+  c.SetView(-90, 0);  // facing the camera, which looks along -z
+  auto brightness = [&](TVec3 at) {
+    c.MoveCentreTo(at);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, 1, 0.1, 100);
+    gluLookAt(at.x, at.y + 0.3, at.z + 3.5, at.x, at.y + 0.3, at.z, 0, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
+    DrawScene();
+    std::vector<unsigned char> rgb(kSize * kSize * 3);
+    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    double sum = 0;
+    int count = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+      if (!(rgb[i] == 255 && rgb[i + 1] == 0 && rgb[i + 2] == 255)) {
+        sum += rgb[i] + rgb[i + 1] + rgb[i + 2];
+        ++count;
+      }
+    EXPECT_GT(count, 500) << "the figure is in view";
+    return count ? sum / count : 0;
+  };
+  const double shade = brightness({0, 1.2f + 1, 20}), sun = brightness({25, 1, -16.5f});
+  EXPECT_LE(shade, 0.75 * sun) << shade << " under the canopy against " << sun << " in the yard";
+}
