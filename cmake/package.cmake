@@ -20,8 +20,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Sound is loaded at run time; without it the game plays silent.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libopenal1")
+# Sound is loaded at run time; without it the game plays silent. So is the
+# ray-tracing library the light bake uses; without it the game bakes a
+# changed map more slowly, and a dedicated server never bakes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libopenal1, libembree3-3")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://grimvale.example/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

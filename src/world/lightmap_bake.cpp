@@ -5,7 +5,7 @@
 #include "core/logger.h"
 #include "world/lightmap_charts.h"
 #include "world/octree.h"
-#include "world/ray_bvh.h"
+#include "world/ray_tracer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -121,8 +121,9 @@ uint8_t ToByte(float light) {
 
 class TBaker {
  public:
-  TBaker(const std::vector<TTriangle>& triangles, const std::vector<float>& albedo, const TLightSettings& s)
-      : triangles(triangles), albedo(albedo), s(s), bvh(triangles), hemisphere(Hemisphere(kHemisphereRays)),
+  TBaker(const std::vector<TTriangle>& triangles, const std::vector<float>& albedo, const TLightSettings& s,
+         TRayTracerKind kind)
+      : triangles(triangles), albedo(albedo), s(s), tracer(MakeRayTracer(triangles, kind)), hemisphere(Hemisphere(kHemisphereRays)),
         sphere(Sphere(kSphereRays)) {
     normals.reserve(triangles.size());
     for (const TTriangle& t : triangles)
@@ -151,7 +152,7 @@ class TBaker {
       if (facing > 0) {
         const size_t rays = fine ? sunRays.size() : 1;
         int open = 0;
-        for (size_t i = 0; i < rays; ++i) open += !bvh.Blocked(origin, sunRays[i], kFar);
+        for (size_t i = 0; i < rays; ++i) open += !tracer->Blocked(origin, sunRays[i], kFar);
         out.Add(s.Sun.Colour, s.Sun.Strength * facing * open / static_cast<float>(rays));
       }
     }
@@ -161,7 +162,7 @@ class TBaker {
       if (distance >= lamp.Radius || distance < 1e-4f) continue;
       const TVec3 d = VecScale(to, 1.0 / distance);
       const float facing = VecDot(n, d);
-      if (facing <= 0 || bvh.Blocked(origin, d, distance)) continue;
+      if (facing <= 0 || tracer->Blocked(origin, d, distance)) continue;
       const float falloff = (1 - distance / lamp.Radius) * (1 - distance / lamp.Radius);
       out.Add(lamp.Colour, lamp.Strength * facing * falloff);
     }
@@ -173,7 +174,7 @@ class TBaker {
   TRgb Incoming(const TVec3& origin, const TVec3& d, int& backs) const {
     TRgb out;
     TRayHit hit;
-    if (!bvh.Nearest(origin, d, kFar, hit)) {
+    if (!tracer->Nearest(origin, d, kFar, hit)) {
       if (d.y > 0) out.Add(s.Sky, s.SkyStrength);
       return out;
     }
@@ -217,13 +218,13 @@ class TBaker {
       directed.Add(colour, k);
       direction = VecAdd(direction, VecScale(d, k * (colour.r + colour.g + colour.b)));
     };
-    if (s.Sun.On && !bvh.Blocked(c, sunRays[0], kFar)) light(s.Sun.Colour, s.Sun.Strength, sunRays[0]);
+    if (s.Sun.On && !tracer->Blocked(c, sunRays[0], kFar)) light(s.Sun.Colour, s.Sun.Strength, sunRays[0]);
     for (const TLampLight& lamp : s.Lamps) {
       const TVec3 to = VecSub(lamp.Position, c);
       const float distance = VecLength(to);
       if (distance >= lamp.Radius || distance < 1e-4f) continue;
       const TVec3 d = VecScale(to, 1.0 / distance);
-      if (bvh.Blocked(c, d, distance)) continue;
+      if (tracer->Blocked(c, d, distance)) continue;
       light(lamp.Colour, lamp.Strength * (1 - distance / lamp.Radius) * (1 - distance / lamp.Radius), d);
     }
     const float rgbA[3] = {ambient.r, ambient.g, ambient.b}, rgbD[3] = {directed.r, directed.g, directed.b};
@@ -241,7 +242,7 @@ class TBaker {
   const std::vector<TTriangle>& triangles;
   const std::vector<float>& albedo;
   const TLightSettings& s;
-  TRayBvh bvh;
+  std::unique_ptr<TRayTracer> tracer;
   std::vector<TVec3> normals;
   std::vector<TVec3> hemisphere, sphere, sunRays;
 };
@@ -436,7 +437,7 @@ TLightmap BakeLightmap(const TOctree& octree, const TLightSettings& settings, co
   result.TexelSize = texel;
 
   const std::vector<float> albedo = Albedos(octree, triangles);
-  const TBaker baker(triangles, albedo, settings);
+  const TBaker baker(triangles, albedo, settings, options.Tracer);
   result.Grid = PlanGrid(triangles);
 
   std::vector<TChartLight> charts(layout.Charts.size());

@@ -3,8 +3,7 @@
 // the sun (soft edges from a cone of rays over the sun's disc) and lamps,
 // shadowed by the level's own triangles; light from the open sky by how
 // much of it a point sees; and one bounce, the direct light of the surfaces
-// a point sees, times their albedo. Rays go through a tree of their own
-// (ray_bvh.h). Every texel and grid cell casts the same set of directions
+// a point sees, times their albedo. Rays go through ray_tracer.h. Every texel and grid cell casts the same set of directions
 // in its own frame, so neighbours differ only by what they see: no noise.
 #pragma once
 #include <cstdint>
@@ -14,6 +13,7 @@
 
 #include "world/light_settings.h"
 #include "world/lightmap.h"
+#include "world/ray_tracer.h"
 
 class TOctree;
 
@@ -23,6 +23,7 @@ inline constexpr uint32_t kBakeVersion = 1;
 
 struct TBakeOptions {
   int Threads = 0;  // 0: one per core
+  TRayTracerKind Tracer = TRayTracerKind::Best;
   // Called on the calling thread about ten times a second with the share done (0..1).
   std::function<void(float done)> Progress;
 };

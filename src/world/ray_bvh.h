@@ -1,26 +1,17 @@
-// A bounding volume hierarchy over a level's triangles for the light bake,
-// which casts tens of millions of rays: nearest hits (with the triangle, for
-// the bounce) and blocked-or-not tests. Triangles count from both sides.
-// Read-only once built, so any number of threads may cast at once.
+// The light bake's own ray tracer (ray_tracer.h): a bounding volume
+// hierarchy over the level's triangles, for machines without the library.
 #pragma once
 #include <cstdint>
 #include <vector>
 
-#include "world/geometry.h"
+#include "world/ray_tracer.h"
 
-struct TRayHit {
-  uint32_t Triangle = 0;  // index into the triangles the tree was built from
-  float Distance = 0;     // along a unit direction
-};
-
-class TRayBvh {
+class TRayBvh final : public TRayTracer {
  public:
   explicit TRayBvh(const std::vector<TTriangle>& triangles);
 
-  // The nearest triangle along the ray in (0, limit]; false on a miss.
-  bool Nearest(const TVec3& origin, const TVec3& direction, float limit, TRayHit& hit) const;
-  // Whether any triangle lies along the ray in (0, limit].
-  bool Blocked(const TVec3& origin, const TVec3& direction, float limit) const;
+  bool Nearest(const TVec3& origin, const TVec3& direction, float limit, TRayHit& hit) const override;
+  bool Blocked(const TVec3& origin, const TVec3& direction, float limit) const override;
 
  private:
   struct TBox {

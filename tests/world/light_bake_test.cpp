@@ -10,6 +10,7 @@
 #include "world/lightmap.h"
 #include "world/lightmap_bake.h"
 #include "world/lightmap_charts.h"
+#include "world/ray_tracer.h"
 
 #include <gtest/gtest.h>
 
@@ -55,21 +56,35 @@ TLightSettings SunAbove() {
   return s;
 }
 
+TBakeOptions With(TRayTracerKind tracer) {
+  TBakeOptions options;
+  options.Tracer = tracer;
+  return options;
+}
+
 struct TBaked {
   TOctree Octree;
   TLightmap Lightmap;
-  TBaked(std::vector<TTriangle> triangles, const TLightSettings& s)
-      : Octree(std::move(triangles), 500), Lightmap(BakeLightmap(Octree, s, "test")) {}
+  TBaked(std::vector<TTriangle> triangles, const TLightSettings& s, TRayTracerKind tracer)
+      : Octree(std::move(triangles), 500), Lightmap(BakeLightmap(Octree, s, "test", With(tracer))) {}
   float At(TVec3 p, TVec3 n = {0, 1, 0}) const { return TLightProbe(Octree, Lightmap).At(p, n); }
 };
 
 const TVec3 kUp{0, 1, 0};
 
-TEST(LightBake, ASunStraightAboveShadowsTheFootprintOfABoxOverAPlane) {
+// Each scene is baked with the library's tracer (where it is installed) and
+// with the game's own tree: both must give the same answers.
+class LightBake : public testing::TestWithParam<TRayTracerKind> {};
+INSTANTIATE_TEST_SUITE_P(Tracers, LightBake, testing::Values(TRayTracerKind::Best, TRayTracerKind::OwnTree),
+                         [](const testing::TestParamInfo<TRayTracerKind>& info) {
+                           return info.param == TRayTracerKind::Best ? std::string("Library") : std::string("OwnTree");
+                         });
+
+TEST_P(LightBake, ASunStraightAboveShadowsTheFootprintOfABoxOverAPlane) {
   std::vector<TTriangle> scene;
   AddFloor(scene, -5, -5, 5, 5, 0);
   AddBox(scene, {-1, 1, -1}, {1, 2, 1});
-  const TBaked baked(scene, SunAbove());
+  const TBaked baked(scene, SunAbove(), GetParam());
   EXPECT_LT(baked.At({0, 0, 0}), 0.05f);
   EXPECT_LT(baked.At({0.8f, 0, -0.8f}), 0.1f);
   EXPECT_NEAR(baked.At({1.2f, 0, 0}), 1, 0.1f);
@@ -82,13 +97,13 @@ TEST(LightBake, ASunStraightAboveShadowsTheFootprintOfABoxOverAPlane) {
   EXPECT_GT(beside.Direction.y, 0.99f);
 }
 
-TEST(LightBake, ALampInsideAClosedBoxLightsItsInsideAndNothingOutside) {
+TEST_P(LightBake, ALampInsideAClosedBoxLightsItsInsideAndNothingOutside) {
   std::vector<TTriangle> scene;
   AddFloor(scene, -6, -6, 6, 6, 0);
   AddBox(scene, {-2, 1, -2}, {2, 4, 2}, true);
   TLightSettings s = Dark();
   s.Lamps.push_back({{0, 2.5f, 0}, {1, 1, 1}, 1, 20});
-  const TBaked baked(scene, s);
+  const TBaked baked(scene, s, GetParam());
   EXPECT_GT(baked.At({0, 1, 0}), 0.3f) << "the room's floor";
   EXPECT_GT(baked.At({1.9f, 2.5f, 0}, {-1, 0, 0}), 0.3f) << "a wall inside";
   EXPECT_LT(baked.At({4.5f, 0, 3}), 0.01f) << "the ground outside";
@@ -98,25 +113,25 @@ TEST(LightBake, ALampInsideAClosedBoxLightsItsInsideAndNothingOutside) {
 
 // A floor with a wall standing on it: the sky alone, then a sun that lights
 // the floor and not the wall.
-TEST(LightBake, CornersSeeLessSkyAndTheLitFloorLightsTheWallBesideIt) {
+TEST_P(LightBake, CornersSeeLessSkyAndTheLitFloorLightsTheWallBesideIt) {
   std::vector<TTriangle> scene;
   AddFloor(scene, -10, -10, 10, 10, 0);
   AddBox(scene, {-0.5f, 0, -10}, {0, 4, 10});
   TLightSettings sky = Dark();
   sky.Sky = {1, 1, 1};
-  const TBaked open(scene, sky);
+  const TBaked open(scene, sky, GetParam());
   const float corner = open.At({0.1f, 0, 0}), away = open.At({4, 0, 0});
   EXPECT_GT(away, 0.7f);
   EXPECT_LT(corner, away * 0.85f);
 
-  const TBaked bounce(scene, SunAbove());
+  const TBaked bounce(scene, SunAbove(), GetParam());
   EXPECT_NEAR(bounce.At({3, 0, 0}), 1, 0.05f);
   const float wall = bounce.At({0, 1, 0}, {1, 0, 0});
   EXPECT_GT(wall, 0.08f) << "the wall takes the floor's light";
   EXPECT_LT(wall, 0.5f);
 }
 
-TEST(LightBake, NoSeamAcrossTheDiagonalOfAFlatWall) {
+TEST_P(LightBake, NoSeamAcrossTheDiagonalOfAFlatWall) {
   std::vector<TTriangle> scene;
   AddFloor(scene, -10, -10, 10, 10, 0);
   AddBox(scene, {-0.5f, 0, -6}, {0, 4, 6});
@@ -125,7 +140,7 @@ TEST(LightBake, NoSeamAcrossTheDiagonalOfAFlatWall) {
   s.Sun.On = true;
   s.Sun.Direction = VecNormalize({-0.6f, -1, 0.3f});
   s.Sky = {0.5f, 0.5f, 0.6f};
-  const TBaked baked(scene, s);
+  const TBaked baked(scene, s, GetParam());
   // The wall's +x face is split along its diagonal from (0, 0, -6) to (0, 4, 6).
   for (float t : {0.2f, 0.5f, 0.8f}) {
     const TVec3 onDiagonal{0, 4 * t, -6 + 12 * t};
@@ -135,7 +150,7 @@ TEST(LightBake, NoSeamAcrossTheDiagonalOfAFlatWall) {
   }
 }
 
-TEST(LightBake, TheInputsHashFollowsTrianglesAndLights) {
+TEST(LightInputs, TheInputsHashFollowsTrianglesAndLights) {
   std::vector<TTriangle> scene;
   AddFloor(scene, -5, -5, 5, 5, 0);
   const TOctree octree(scene, 500);
@@ -150,7 +165,7 @@ TEST(LightBake, TheInputsHashFollowsTrianglesAndLights) {
   EXPECT_NE(LightInputsHash(octree, s), LightInputsHash(other, s));
 }
 
-TEST(LightBake, ChartsBeyondTheTextureBudgetAreRefusedSoTheBakeGoesCoarser) {
+TEST(LightCharts, ChartsBeyondTheTextureBudgetAreRefusedSoTheBakeGoesCoarser) {
   std::vector<TTriangle> scene;
   for (int i = 0; i < 16; ++i) AddFloor(scene, i * 30.0f, 0, i * 30.0f + 20, 20, static_cast<float>(i));
   TChartLayout layout;
