@@ -85,6 +85,48 @@ TEST_F(DataDraw, MapsLookLikeAPlaceFromTheirSpawnPoints) {
   }
 }
 
+// The places the baked light shapes most, drawn lit: under the depot's
+// canopy, the compound's corridor, the tower's hall, the arena's pillars.
+TEST_F(DataDraw, LitPlacesShowTheirShadows) {
+  struct TPose {
+    const char* Map;
+    const char* Name;
+    TVec3 Eye, Target;
+  };
+  const TPose poses[] = {
+      {"depot", "dock", {-20, 3.2f, 8}, {0, 1.2f, 21}},
+      {"compound", "corridor", {-29, 1.7f, -26.5f}, {0, 1, -26.5f}},
+      {"tower", "hall", {-8.5f, 1.7f, -8.5f}, {2, 1, 2}},
+      {"arena", "pillars", {-16, 4, -16}, {8, 0, 8}},
+  };
+  for (const TPose& pose : poses) {
+    SCOPED_TRACE(pose.Name);
+    CopyMap(pose.Map);
+    TLevel level(pose.Map, true);
+    ASSERT_TRUE(level.Octree->Lit());
+    glViewport(0, 0, 800, 600);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, 800.0 / 600, 0.1, 1000);
+    gluLookAt(pose.Eye.x, pose.Eye.y, pose.Eye.z, pose.Target.x, pose.Target.y, pose.Target.z, 0, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
+    TFrustum frustum;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    frustum.Update();
+    glLoadIdentity();
+    level.Render(frustum);
+    // Fewer than from the spawn points: shade takes colours away.
+    EXPECT_GT(ColourVariety(800, 600), 80u);
+    KeepShot(std::string(pose.Map) + "_" + pose.Name);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+  }
+}
+
 TEST_F(DataDraw, MenuDialogsDrawWithSkinsAndReadableText) {
   TGUIclass gui;
   LoadStartupFontsAndSkins(gui);

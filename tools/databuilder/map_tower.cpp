@@ -167,7 +167,9 @@ void BuildTower(TDataTree& tree) {
   lights.Sky = {0.55f, 0.65f, 0.8f};
   lights.SkyStrength = 0.65f;
   lights.Ambient = {0.08f, 0.08f, 0.08f};
-  for (float x : {-5.0f, 5.0f}) lights.Lamps.push_back({{x, l1 - 0.5f, 0}, {1, 0.8f, 0.55f}, 1.1f, 8});
-  lights.Lamps.push_back({{-4, l2 - 0.5f, 2}, {1, 0.8f, 0.55f}, 0.9f, 7});
+  // Hung a metre under the ceilings, so they light the room and not a spot above them.
+  for (float x : {-5.0f, 5.0f})
+    for (float z : {-4.0f, 4.0f}) lights.Lamps.push_back({{x, l1 - 1.2f, z}, {1, 0.8f, 0.55f}, 1.0f, 9});
+  lights.Lamps.push_back({{-4, l2 - 1.2f, 2}, {1, 0.8f, 0.55f}, 1.1f, 9});
   tree.Add("maps/tower/config.ini", Config("default", spawns, &lights));
 }

@@ -194,7 +194,7 @@ void Compound(TDataTree& tree) {
   lights.Sky = {0.48f, 0.45f, 0.62f};
   lights.SkyStrength = 0.75f;
   lights.Ambient = {0.1f, 0.09f, 0.11f};
-  for (float x = -26; x <= 18; x += 11) lights.Lamps.push_back({{x, 3.7f, -26.5f}, {1, 0.8f, 0.55f}, 1.3f, 7});
+  for (float x = -26; x <= 18; x += 11) lights.Lamps.push_back({{x, 3.4f, -26.5f}, {1, 0.8f, 0.55f}, 1.3f, 7});
   lights.Lamps.push_back({{31, 3.6f, -11}, {1, 0.85f, 0.6f}, 1.4f, 8});
   tree.Add("maps/compound/config.ini", Config("dusk", spawns, &lights));
 }
