@@ -11,6 +11,7 @@
 #include "core/console_sink.h"
 #include "core/convert.h"
 #include "core/key_codes.h"
+#include "core/paths.h"
 #include "core/platform.h"
 #include "core/run_state.h"
 #include "frontend/gui_add.h"
@@ -27,6 +28,15 @@ uint64_t NowUs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
+}
+
+// Microseconds as ms with three decimals, from integers: no locale and no
+// rounding between the two figures of a line.
+void AppendMs(std::string& out, uint64_t us) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(us / 1000),
+                static_cast<unsigned long long>(us % 1000));
+  out += text;
 }
 
 std::string SpeedText(double speed) { return FloatToStr(speed) + "x"; }
@@ -47,10 +57,29 @@ TTimedemoFigures TimedemoFigures(std::vector<double> frameMs) {
   for (double ms : frameMs) f.Seconds += ms / 1000;
   f.AverageMs = f.Seconds * 1000 / f.Frames;
   std::sort(frameMs.begin(), frameMs.end());
-  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(frameMs.size())));
-  f.P99Ms = frameMs[std::clamp<size_t>(rank, 1, frameMs.size()) - 1];
+  f.P99Ms = FramePercentile(frameMs, 0.99);
   return f;
 }
+
+double FramePercentile(const std::vector<double>& sortedMs, double share) {
+  if (sortedMs.empty()) return 0;
+  const size_t rank = static_cast<size_t>(std::ceil(share * static_cast<double>(sortedMs.size())));
+  return sortedMs[std::clamp<size_t>(rank, 1, sortedMs.size()) - 1];
+}
+
+std::string TimedemoFrameLines(const std::vector<TTimedemoFrame>& frames) {
+  std::string text;
+  text.reserve(frames.size() * 24);
+  for (const TTimedemoFrame& frame : frames) {
+    AppendMs(text, frame.DurationUs);
+    text += ' ';
+    AppendMs(text, frame.EndUs);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string TimedemoFramesPath() { return UserPath(TUserDir::State, "timedemo_frames.txt"); }
 
 std::string TimedemoLine(const TTimedemoFigures& f) {
   char line[200];
@@ -64,6 +93,15 @@ TDemoPlayback::TDemoPlayback(TDemo demo, bool timed, bool exitAfter)
     : Player(*Network, std::move(demo)), Timed(timed), ExitAfter(exitAfter) {
   ruleBase = Characters ? Characters->Now : GetTicks();
   lastTicks = GetTicks();
+  // Room for every frame, so the timed frames never wait on a reallocation.
+  if (Timed) frames.reserve(static_cast<size_t>(Player.Demo().Duration / TDemoPlayer::kTimedemoStepMs) + 16);
+}
+
+TTimedemoFigures TDemoPlayback::Figures() const {
+  std::vector<double> ms;
+  ms.reserve(frames.size());
+  for (const TTimedemoFrame& frame : frames) ms.push_back(static_cast<double>(frame.DurationUs) / 1000);
+  return TimedemoFigures(std::move(ms));
 }
 
 bool TDemoPlayback::Frame(const Tgame& game) {
@@ -73,7 +111,7 @@ bool TDemoPlayback::Frame(const Tgame& game) {
   double target = Player.Time();
   if (Timed) {
     const uint64_t us = NowUs();
-    if (lastFrameUs) frameMs.push_back(static_cast<double>(us - lastFrameUs) / 1000);
+    if (lastFrameUs) frames.push_back({us - lastFrameUs, us});
     lastFrameUs = us;
     target += TDemoPlayer::kTimedemoStepMs;
   } else if (!Player.Paused) {
@@ -152,8 +190,14 @@ void RunDemoFrame(Tgame& game) {
   // The game that replaced the demo's session goes on; only the demo ends.
   if (DemoPlayback->Player.Detached()) return StopDemo();
   if (!DemoPlayback->Frame(game)) return;
-  if (DemoPlayback->Timed) Tell(TimedemoLine(DemoPlayback->Figures()));
-  else ConsolePrint("The demo has ended.");
+  if (DemoPlayback->Timed) {
+    Tell(TimedemoLine(DemoPlayback->Figures()));
+    const std::string path = TimedemoFramesPath();
+    if (!WriteFileAtomic(path, TimedemoFrameLines(DemoPlayback->Frames())))
+      ConsolePrint("The frame times could not be written to " + path);
+  } else {
+    ConsolePrint("The demo has ended.");
+  }
   const bool exit = DemoPlayback->ExitAfter;
   game.EndLevel();
   if (exit) QuitFlag = -1;

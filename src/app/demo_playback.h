@@ -5,7 +5,8 @@
 // it), the camera key's modes around the recorder's character, and the
 // spectator's free camera (F: the movement keys fly it, the mouse turns it). A timedemo
 // ignores the demo's clock: each drawn frame moves the demo on by one
-// sixtieth of a second, and at the end the figures are printed.
+// sixtieth of a second, and at the end the figures are printed and each
+// frame's time written to a file (TimedemoFramesPath).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,6 +25,24 @@ struct TTimedemoFigures {
 // time 99 of 100 frames do not exceed.
 TTimedemoFigures TimedemoFigures(std::vector<double> frameMs);
 std::string TimedemoLine(const TTimedemoFigures& figures);
+// The frame time (ms) that a share (0.99) of the frames, sorted fastest
+// first, do not exceed; 0 without frames. The benchmark ranks with it too, so
+// its figures and the game's line agree.
+double FramePercentile(const std::vector<double>& sortedMs, double share);
+
+// One drawn frame of a timedemo, on the steady clock.
+struct TTimedemoFrame {
+  uint64_t DurationUs = 0;
+  uint64_t EndUs = 0;  // since the steady clock's epoch
+};
+// The frame file: one line a drawn frame, "<ms> <end>", both in ms with
+// three decimals, <end> the steady clock at the frame's end. On Linux that
+// clock is CLOCK_MONOTONIC, which every process of the machine shares, so a
+// program watching beside the game (bench_demo) can tell which frames its
+// own observations fell into.
+std::string TimedemoFrameLines(const std::vector<TTimedemoFrame>& frames);
+// Where the last timedemo's frame file goes: beside the log.
+std::string TimedemoFramesPath();
 
 class TDemoPlayback {
  public:
@@ -37,7 +56,8 @@ class TDemoPlayback {
   // Pause and speed, each telling the console what it did.
   void TogglePause();
   void SetSpeed(double speed);
-  TTimedemoFigures Figures() const { return TimedemoFigures(frameMs); }
+  TTimedemoFigures Figures() const;
+  const std::vector<TTimedemoFrame>& Frames() const { return frames; }
   // The viewer's own free camera (F), which the spectator's choice of whom
   // to watch leaves alone; off, the view is the recorder's, as it saw.
   bool FreeCamera = false;
@@ -49,7 +69,7 @@ class TDemoPlayback {
  private:
   uint32_t ruleBase = 0;
   uint32_t lastTicks = 0;
-  std::vector<double> frameMs;
+  std::vector<TTimedemoFrame> frames;
   uint64_t lastFrameUs = 0;
 };
 

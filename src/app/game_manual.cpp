@@ -31,7 +31,8 @@ TManual GameManual() {
                           {"--demo FILE", "plays a demo (a file, or a name from the demos directory) in the window"},
                           {"--timedemo FILE",
                            "plays a demo as fast as frames can be drawn, prints frames, seconds, average and "
-                           "99th-percentile frame time, and exits"},
+                           "99th-percentile frame time, writes each frame's time to timedemo_frames.txt beside the "
+                           "log (see Files), and exits"},
                           {"--dedicated", "runs the dedicated server"}}};
   for (const TManualItem& item : DedicatedOptionHelp()) options.Items.push_back(item);
   options.Items.push_back({"--help, -h", "prints this text and exits"});
@@ -76,6 +77,9 @@ TManual GameManual() {
         "the settings and key bindings, and the [Dedicated] section (default ~/.config/grimvale/config.ini)"},
        {"$XDG_STATE_HOME/grimvale/grimvale.log",
         "the log of the last run; grimvale.log.1 is the one before (default ~/.local/state/grimvale/)"},
+       {"$XDG_STATE_HOME/grimvale/timedemo_frames.txt",
+        "the frames of the last timedemo, one line a drawn frame: its time and the steady clock (CLOCK_MONOTONIC) at "
+        "its end, both in ms with three decimals, e.g. \"12.345 81234.567\""},
        {"$XDG_DATA_HOME/grimvale/Screenshots/",
         "screenshots, ScreenN.jpg, taken with the Print key (default ~/.local/share/grimvale/)"},
        {"$XDG_DATA_HOME/grimvale/demos/NAME.dem",

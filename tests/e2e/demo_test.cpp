@@ -1,5 +1,6 @@
 // Demos with the real binary: --timedemo of the standard demo prints its
-// figures and exits 0, a dedicated server records from its command input
+// figures, writes its frame file on the clock this process reads too, and
+// exits 0, a dedicated server records from its command input
 // what the game then plays, a demo the game cannot play is refused with a
 // line and exit 1, never a crash, and one cut short plays to the cut.
 #include "dedicated_process.h"
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -27,14 +31,48 @@ size_t RecordOffset(const std::string& bytes, double share) {
   return at;
 }
 
+uint64_t SteadyUs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
 TEST(Demo, TimedemoOfTheStandardDemoPrintsItsFiguresAndExitsZero) {
   TXServer x;
   E2E_REQUIRE_X(x.Running());
+  const uint64_t startUs = SteadyUs();
   TGameProcess game(x, "timedemo", {"--timedemo", kStandardDemo});
   EXPECT_EQ(game.WaitForExit(240000), 0) << game.Log();
+  const uint64_t endUs = SteadyUs();
   // The demo lasts 12 s; a timedemo frame moves it on by 1/60 s.
-  const std::regex figures(R"(timedemo: 720 frames, [0-9]+\.[0-9]+ seconds, [0-9]+\.[0-9]+ ms average \([0-9.]+ fps\), [0-9]+\.[0-9]+ ms 99th percentile)");
-  EXPECT_TRUE(std::regex_search(game.Log(), figures)) << game.Log();
+  const std::regex figures(R"(timedemo: 720 frames, ([0-9]+\.[0-9]+) seconds, [0-9]+\.[0-9]+ ms average \([0-9.]+ fps\), [0-9]+\.[0-9]+ ms 99th percentile)");
+  std::smatch line;
+  const std::string log = game.Log();
+  ASSERT_TRUE(std::regex_search(log, line, figures)) << log;
+
+  // The frame file, beside the log: a line for each of the 720 frames, each
+  // frame ending as long after the one before as it says it took, all of
+  // them within this test's run on this process's steady clock.
+  std::istringstream lines(ReadFile(game.Dir() / "timedemo_frames.txt"));
+  const std::regex frameLine(R"(([0-9]+)\.([0-9]{3}) ([0-9]+)\.([0-9]{3}))");
+  int frames = 0;
+  uint64_t totalUs = 0, previousEndUs = 0;
+  for (std::string text; std::getline(lines, text); ++frames) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, frameLine)) << "line " << frames + 1 << ": \"" << text << "\"";
+    const uint64_t us = std::stoull(m[1]) * 1000 + std::stoull(m[2]);
+    const uint64_t frameEndUs = std::stoull(m[3]) * 1000 + std::stoull(m[4]);
+    EXPECT_GT(us, 0u) << text;
+    if (frames > 0) {
+      EXPECT_EQ(frameEndUs - previousEndUs, us) << "line " << frames + 1;
+    }
+    EXPECT_GT(frameEndUs, startUs + us) << "line " << frames + 1;
+    EXPECT_LT(frameEndUs, endUs) << "line " << frames + 1;
+    previousEndUs = frameEndUs;
+    totalUs += us;
+  }
+  EXPECT_EQ(frames, 720);
+  EXPECT_NEAR(static_cast<double>(totalUs) / 1e6, std::stod(line[1]), 0.0051) << "the frames add up to the seconds";
 }
 
 // A listen server's match with bots, recorded from the console and played
