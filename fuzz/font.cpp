@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool fci = data[0] & 1;
   const float scale = (data[0] >> 1) / 16.0f;
   // The name carries the kind and, for .fnt, the size.
-  static const std::string base = "/tmp/grimvale-fuzz-" + std::to_string(getpid()) + "-font";
+  static const std::string base = FuzzTempPath("-font");
   std::string path = base + (fci ? "12.fci" : "10.fnt");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;

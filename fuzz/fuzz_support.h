@@ -6,8 +6,16 @@
 #include <string>
 #include <unistd.h>
 
+// A name for this process's files, in memory where the machine has /dev/shm:
+// the saving parsers write back through an fsync, which on a disk costs more
+// than the parse itself.
+inline std::string FuzzTempPath(const std::string& suffix) {
+  static const std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  return dir + "/grimvale-fuzz-" + std::to_string(getpid()) + suffix;
+}
+
 inline std::string FuzzInputFile(const uint8_t* data, size_t size, const char* suffix) {
-  static std::string path = "/tmp/grimvale-fuzz-" + std::to_string(getpid()) + suffix;
+  static const std::string path = FuzzTempPath(suffix);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     if (size) std::fwrite(data, 1, size, f);

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = [] {
-    std::string path = "/tmp/grimvale-fuzz-obj-" + std::to_string(getpid()) + "/";
+    std::string path = FuzzTempPath("-obj/");
     mkdir(path.c_str(), 0700);
     return path;
   }();

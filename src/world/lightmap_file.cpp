@@ -20,7 +20,8 @@
 //                 cell > 0), counts nx ny nz (2 each; all zero for no grid, else
 //                 each at least 1 and nx * ny * nz at most 1,048,576), then per
 //                 cell (x fastest, then z, then y) ambient RGB (3), directed RGB
-//                 (3), direction x y z toward the light (3 signed), solid (1)
+//                 (3), direction x y z toward the light (3 signed), solid (1:
+//                 0 or 1)
 //           4     "END!", the last bytes of the file
 #include "world/lightmap.h"
 
@@ -145,6 +146,7 @@ void ReadGrid(TLightFileReader& r, TLightGrid& g) {
     std::memcpy(c.Ambient, p, 3);
     std::memcpy(c.Directed, p + 3, 3);
     std::memcpy(c.Direction, p + 6, 3);
+    if (p[9] > 1) r.Fail("a light grid cell whose solid flag is " + std::to_string(p[9]));
     c.Solid = p[9] != 0;
     p += 10;
   }

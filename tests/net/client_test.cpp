@@ -239,8 +239,9 @@ TEST_F(NetClientTest, ConnectingNeverBlocksAndEndsWithTheOpenError) {
     Network->Poll();
     longestCallMs = std::max(longestCallMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
   }, [&] { return !errors.empty(); }));
-  // A blocking connect would take the whole 300 ms timeout in one call.
-  EXPECT_LT(longestCallMs, 150);
+  // A blocking connect would take the whole 300 ms timeout in one call; a
+  // call that returns at once may still hold a freeze of the machine's own.
+  EXPECT_LT(longestCallMs, 250);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
   EXPECT_EQ(errors[0], "SDLNet_TCP_Open: Connection timed out (no game at 127.0.0.1:" +
                            std::to_string(silent.TCPPort) + ")");

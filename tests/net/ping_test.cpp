@@ -45,19 +45,31 @@ struct TRelayedClient {
   uint64_t lastDatagram = 0;
 };
 
+// The machine may freeze for up to about 140 ms at any moment, and a freeze
+// during a round trip lengthens it by as much; the smoothed figures carry a
+// quarter of each sample. So the relay's delay is long beside such a freeze,
+// a round trip is never shorter than the relay makes it, and the upper bounds
+// leave room for one freeze: half or twice the delay is still far outside.
+constexpr int32_t kFreezeMs = 150;
+
 TEST_F(NetServerTest, PingThroughTheRelayMeasuresItsDelayBothWaysAndBotsShowZero) {
   Serve();
-  TImpairProxy proxy(TCPPort(), UDPPort(), {.DelayMs = 50, .JitterMs = 10, .Loss = 0.2});
+  constexpr int32_t kRoundTrip = 400, kJitter = 10;
+  TImpairProxy proxy(TCPPort(), UDPPort(), {.DelayMs = kRoundTrip / 2, .JitterMs = kJitter, .Loss = 0.2});
   TRelayedClient relayed(proxy.ProxyTCPPort, proxy.ProxyUDPPort, 1, 20);
   ASSERT_FALSE(HasFailure());
   TClient& client = relayed.Client;
   const int32_t bot = 2;  // no client plays it, as with a bot
+  const auto roundTripOk = [&](int32_t rtt) {
+    return rtt >= kRoundTrip - kJitter && rtt <= kRoundTrip + kJitter + kFreezeMs;
+  };
   // Five pings each way, the ping table after them.
-  Until([&] { relayed.Step(); }, [] { return false; }, 5500);
+  Until([&] { relayed.Step(); }, [] { return false; }, 6500);
   TLinkStats& server = Network->Server->Slot(0)->Link;
   for (TLinkStats* link : {&server, &client.Link}) {
-    EXPECT_NEAR(link->RttMs, 100, 25);
-    EXPECT_LT(link->JitterMs, 20);
+    EXPECT_PRED1(roundTripOk, link->RttMs);
+    // Smoothed changes of the round trip: never more than the largest change.
+    EXPECT_LE(link->JitterMs, kJitter + kFreezeMs);
     // One second of about 50 datagrams: the share is noisy, but neither none nor all.
     EXPECT_GT(link->LossIn, 0.03);
     EXPECT_LT(link->LossIn, 0.45);
@@ -67,7 +79,7 @@ TEST_F(NetServerTest, PingThroughTheRelayMeasuresItsDelayBothWaysAndBotsShowZero
   EXPECT_EQ(Network->PingOf(bot), 0);
   EXPECT_EQ(Network->PingOf(0), 0);
   ASSERT_GT(client.Pings.size(), static_cast<size_t>(bot));
-  EXPECT_NEAR(client.Pings[1], 100, 25);
+  EXPECT_PRED1(roundTripOk, client.Pings[1]);
   EXPECT_EQ(client.Pings[0], 0);
   EXPECT_EQ(client.Pings[static_cast<size_t>(bot)], 0);
   const std::vector<std::string> report = Network->LinkReport();

@@ -289,6 +289,7 @@ TEST(LightFile, DamagedFilesAreRefusedWithTheFileAndOffset) {
       {"outside its page", [&](auto& b) { putFloat(b, triangleAt + 2, 1.5f); }},
       {"cells", [&](auto& b) { put16(b, gridAt + 16, 60000), put16(b, gridAt + 18, 60000); }},
       {"empty side", [&](auto& b) { put16(b, gridAt + 16, 0); }},
+      {"solid flag is 2", [&](auto& b) { b[gridAt + 22 + 9] = 2; }},
       {"cut short", [](auto& b) { b.resize(b.size() - 5); }},
       {"after the end mark", [](auto& b) { b.push_back(0); }},
   };
