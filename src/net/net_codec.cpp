@@ -44,6 +44,7 @@
 #include "core/byte_reader.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -101,4 +102,13 @@ TDatagram DecodeDatagram(const uint8_t in[kDatagramSize]) {
   d.Index = in[21];
   d.Stamp = static_cast<uint16_t>(in[22] | (in[23] << 8));
   return d;
+}
+
+TNetMessage MakeMessage(uint8_t code, std::string s1, std::string s2, std::string s3) {
+  TNetMessage m;
+  m.Code = code;
+  m.S1 = std::move(s1);
+  m.S2 = std::move(s2);
+  m.S3 = std::move(s3);
+  return m;
 }

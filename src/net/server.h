@@ -1,0 +1,118 @@
+// A server session's slots and sockets: one TCP connection per client with
+// 104-byte messages, UDP datagrams of 24 bytes and the out-of-band packets
+// that share the UDP port. TCP output goes through the packet thread
+// (packet_queue.h); the main thread never writes to a TCP socket.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/link_stats.h"
+#include "net/net_codec.h"
+#include "net/packet_queue.h"
+#include "net/udp.h"
+#include "net/session_rules.h"
+
+class TServer;
+
+class TServerClient {
+ public:
+  TServerClient(TServer& server, int32_t index) : Index(index), Server(server) {}
+  void Send(const TNetMessage& message);
+  void Send(uint8_t code, std::string s1 = "", std::string s2 = "", std::string s3 = "");
+  // Server message 6: where the round restart put the client's player.
+  void SendPosition(float x, float y, float z);
+  // Where this client's datagrams come from and go to: its address and the
+  // UDP port it announced (the server's own UDP port until it does).
+  void SetUDPPort(uint16_t port) { UDPPort = port; }
+
+  bool Dirty = false;    // the client's character needs a state message
+  bool Started = false;  // the client has answered the start message
+  int32_t Index;
+  TServer& Server;
+  std::shared_ptr<TConnection> Connection;  // null in tests without sockets
+  uint32_t PeerAddress = 0;                 // IPv4, host byte order
+  uint16_t PeerPort = 0;
+  uint16_t UDPPort = 0;
+  int32_t UnknownCodes = 0;
+  bool PeerStamps = false;  // its ready message said it stamps its datagrams
+  TLinkStats Link;
+};
+
+inline constexpr int32_t kMaxRoundTime = 3600;
+
+class TServer {
+ public:
+  TServer(int32_t maxPlayers, int32_t udpPort, int32_t tcpPort, int32_t goldPerRound, bool friendlyFire,
+          std::string serverName);
+  ~TServer();
+
+  // Listens on TCPPort and UDPPort (0: any free port; the port taken is
+  // stored). False with the error text when a socket cannot be opened.
+  bool Open(TPacketCollector& packets, std::string& error);
+  // Accepts, reads what the clients sent, hands it to the rules, drops the
+  // connections that failed. Never blocks.
+  void Poll(TSessionRules* rules);
+
+  // The first free slot, else a new one at the end; returns its number.
+  int32_t AddClient();
+  // Frees slot k (nothing when it is free or out of range) without telling
+  // anybody; Drop is the disconnect.
+  void RemoveClient(int32_t slot);
+  // The disconnect of slot k: message 9 to the others, one log line, the
+  // socket closed once its queued messages are written, the rules told.
+  void Drop(int32_t slot, const std::string& why, TSessionRules* rules);
+  // The client in slot k; null for a free slot or a number outside the list.
+  TServerClient* Slot(int32_t slot) const;
+  int32_t ConnectedCount() const;
+  // To every existing client.
+  void Broadcast(const TNetMessage& message);
+  void SendDatagram(TServerClient& to, const TDatagram& datagram);
+  // A decoded message of a client: pings are the link's, the rest the rules'.
+  TVerdict LinkMessage(TServerClient& client, const TNetMessage& m, TSessionRules* rules);
+
+  bool HostDirty = false;  // the server's own player (character 0) needs a state message
+  // Places of MaxPlayers the server's own machine takes: 1 for the player of
+  // a listen server, 0 for a dedicated server (character 0 exists there but
+  // is never in use).
+  int32_t HostSeats = 1;
+  std::vector<std::unique_ptr<TServerClient>> Clients;  // null = free slot
+  int32_t ClientCount = 0;                              // length of Clients
+  int32_t TCPPort, UDPPort, MaxPlayers;
+  std::string ServerName;
+  bool FriendlyFire;
+  int32_t GoldPerRound;
+  // Seconds a round may last before it ends as a draw (0: no limit, at most
+  // kMaxRoundTime). Known only to the server: the end reaches clients as any
+  // round's end.
+  int32_t RoundTime = 0;
+  // Seconds from a round's start in which a player who chooses a side spawns
+  // at once (0: every newcomer waits for the next round; at most
+  // kMaxRoundTime).
+  int32_t JoinTime = 15;
+  // Test seam: where a message to one client leaves instead of its socket.
+  std::function<void(const TServerClient& to, const TNetMessage& message)> Transmit;
+  TSessionTap* Tap = nullptr;  // not owned; told of every broadcast
+  // Out-of-band packets (out_of_band.h) that reach the UDP port; the poll
+  // reads at most kOutOfBandPerPoll of them, beside the game's datagrams.
+  std::function<void(const uint8_t* data, size_t size, TServerAddress from)> OutOfBand;
+  // Bytes from the UDP port: out-of-band answers and heartbeats.
+  void SendOutOfBand(TServerAddress to, const std::string& bytes);
+
+ private:
+  friend class TServerClient;
+  void Accept(TSessionRules* rules);
+  // False when the client is gone (the slot is then freed).
+  bool Receive(TServerClient& client, TSessionRules* rules);
+  void ReceiveDatagrams(TSessionRules* rules);
+  // Pings to the clients that understand them, and every player's ping.
+  void MeasureLinks();
+
+  TPacketCollector* packets = nullptr;
+  int listenFd = -1;
+  int udpFd = -1;
+  uint64_t lastPingTable = 0;
+};
+
