@@ -101,7 +101,7 @@ void Command(const std::string& line, TGameSettings& settings, bool& quit) {
     Info("Commands: " + list + "quit");
     return;
   }
-  if (!RunServerCommand(line, &settings, ConsolePrint)) Info("Unknown command: " + line + " (help lists them)");
+  if (!RunServerCommand(line, &settings, ConsolePrint, "terminal")) Info("Unknown command: " + line + " (help lists them)");
 }
 
 }  // namespace

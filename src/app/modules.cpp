@@ -26,6 +26,7 @@ void InitModules() {
   InstallLevelLoaders();
   GUIAdd = new TGUIAdd();
   Network = new TNetwork();
+  Network->Bans.Path = UserPath(TUserDir::State, kBanFileName);
   Cam = new TCam();
 }
 
@@ -36,6 +37,7 @@ void InitServerModules() {
   fedisableexcept(FE_ALL_EXCEPT);
   InstallLevelLoaders();  // an outdated map.lvl is rebuilt from map.3ds
   Network = new TNetwork();
+  Network->Bans.Path = UserPath(TUserDir::State, kBanFileName);
 }
 
 void ShutdownServerModules() {

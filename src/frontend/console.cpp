@@ -239,7 +239,7 @@ void TConsole::PrintSource(const std::string& text, const std::string& source) {
 
 void TConsole::Execute(const std::string& line) {
   // The server's commands are shared with the dedicated server's input.
-  if (RunServerCommand(line, ConsoleHooks.Settings, [this](const std::string& text) { Print(text); })) return;
+  if (RunServerCommand(line, ConsoleHooks.Settings, [this](const std::string& text) { Print(text); }, "console")) return;
   const std::string command = LowerCase(line);
   for (const TCommand& c : kCommands) {
     if (c.Prefix == 0 ? command == c.Name : command.compare(0, c.Prefix, c.Name, c.Prefix) == 0) {

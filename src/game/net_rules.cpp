@@ -17,6 +17,7 @@
 #include "game/ki.h"
 #include "game/query_status.h"
 #include "game/weapons.h"
+#include "net/farewell.h"
 #include "net/net_log.h"
 #include "world/level.h"
 
@@ -132,6 +133,10 @@ TVerdict OnReady(TServerClient& client, const TNetMessage& m) {
 }
 
 TVerdict OnChat(TServerClient& client, const TNetMessage& m) {
+  if (client.Server.Muted(client.PeerAddress, SteadyMs())) {
+    client.Send(ChatLineMessage("You are muted: nobody reads your chat."));
+    return TVerdict::Handled;
+  }
   BroadcastChat(client.Index + 1, m.S1 + m.S2 + m.S3, m.F[0] != 1.0f);
   return TVerdict::Handled;
 }
@@ -223,8 +228,8 @@ TVerdict OnStartLevel(const TNetMessage& m) {
   return TVerdict::Handled;
 }
 
-TVerdict OnServerGone(const TNetMessage&) {
-  Network->Fail("Server Disconnected");
+TVerdict OnServerGone(const TNetMessage& m) {
+  Network->Fail(FarewellText(m));
   return TVerdict::Handled;
 }
 

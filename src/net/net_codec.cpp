@@ -25,6 +25,8 @@
 //     datagrams
 //   only between peers of this revision: the pings of link_stats.cpp (client
 //     6 and 7, server 24 and 25) and the server's ping table, 26
+//   server 3 (the server is gone), S1-S3: why, when the server sent the
+//     player away (farewell.h)
 //   client 4 (shot), S1: the server's clock (ms, low 14 bits) of the picture
 //     the shooter saw, decimal; the server resolves the shot there
 //

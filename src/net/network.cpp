@@ -32,6 +32,8 @@ bool TNetwork::StartServer(int32_t maxPlayers, int32_t udpPort, int32_t tcpPort,
   }
   IsServer = true;
   Server = std::make_unique<TServer>(maxPlayers, udpPort, tcpPort, goldPerRound, friendlyFire, serverName);
+  Bans.Load();
+  Server->Bans = &Bans;
   std::string error;
   if (!Server->Open(Packets(), error)) {
     Close();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/ban_list.h"
 #include "net/client.h"
 #include "net/discovery.h"
 #include "net/master_announcer.h"
@@ -133,6 +134,9 @@ class TNetwork {
   // The game layer fills in the bots and every player (kills, ping, name).
   std::function<void(TServerStatus& status)> DescribePlayers;
   TQueryResponder Queries;
+  // The addresses a server refuses; read from Bans.Path as each server
+  // session starts (the driver names the file; empty: kept in memory only).
+  TBanList Bans;
   TMasterAnnouncer Announcer;
 
  private:

@@ -7,11 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "core/console_sink.h"
 #include "core/log_sources.h"
+#include "net/ban_list.h"
+#include "net/farewell.h"
 #include "net/net_log.h"
 #include "net/out_of_band.h"
 #include "net/rate_limit.h"
@@ -20,6 +23,8 @@
 namespace {
 constexpr int kDatagramsPerPoll = 50;
 constexpr int kOutOfBandPerPoll = 64;
+// Mutes remembered at once; a mute beyond them replaces the one ending first.
+constexpr size_t kMaxMutes = 1024;
 }  // namespace
 
 void TServerClient::Send(const TNetMessage& message) {
@@ -134,6 +139,7 @@ void TServer::Accept(TSessionRules* rules) {
     // output soon, instead of after megabytes.
     int buffer = static_cast<int>(kMaxPendingBytes);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    if (RefuseBanned(fd, ntohl(peer.sin_addr.s_addr))) continue;
     if (ConnectedCount() + HostSeats >= MaxPlayers && rules) rules->MakeRoomForJoin();
     if (ConnectedCount() + HostSeats < MaxPlayers) {
       const int32_t k = AddClient();
@@ -153,6 +159,20 @@ void TServer::Accept(TSessionRules* rules) {
       NetLog("Game is full, one client has been kicked.");
     }
   }
+}
+
+bool TServer::RefuseBanned(int fd, uint32_t address) {
+  const std::optional<TBan> ban = Bans ? Bans->Find(address) : std::nullopt;
+  if (!ban) return false;
+  // Told before any level message, so a banned player learns nothing of the game.
+  std::shared_ptr<TConnection> c = packets->Add(fd);
+  PushMessage(packets, c.get(), BannedMessage(Bans->MinutesLeft(*ban), ban->Reason));
+  packets->Close(c);
+  uint64_t refused = 0;
+  if (bannedLog.Note(SteadyMs(), refused))
+    NetLog("Refused a banned address, last " + DottedAddress(address) + " (" + std::to_string(refused) +
+           " refusals since the last line)");
+  return true;
 }
 
 bool TServer::Receive(TServerClient& client, TSessionRules* rules) {
@@ -236,6 +256,30 @@ void TServer::Drop(int32_t slot, const std::string& why, TSessionRules* rules) {
   NetLog("Client disconnected: " + std::to_string(slot) + (why.empty() ? "" : " (" + why + ")"));
   if (connection) packets->Close(connection);
   if (rules) rules->ClientLeft(slot);
+}
+
+void TServer::SendAway(int32_t slot, const TNetMessage& farewell, const std::string& why, TSessionRules* rules) {
+  TServerClient* client = Slot(slot);
+  if (!client) return;
+  client->Send(farewell);
+  Drop(slot, why, rules);
+}
+
+void TServer::Mute(uint32_t address, uint64_t untilMs) {
+  if (mutes.size() >= kMaxMutes && !mutes.contains(address))
+    mutes.erase(std::min_element(mutes.begin(), mutes.end(),
+                                 [](const auto& a, const auto& b) { return a.second < b.second; }));
+  mutes[address] = untilMs;
+}
+
+bool TServer::Unmute(uint32_t address) { return mutes.erase(address) > 0; }
+
+bool TServer::Muted(uint32_t address, uint64_t nowMs) {
+  const auto found = mutes.find(address);
+  if (found == mutes.end()) return false;
+  if (found->second > nowMs) return true;
+  mutes.erase(found);
+  return false;
 }
 
 TServerClient* TServer::Slot(int32_t slot) const {

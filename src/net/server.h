@@ -7,14 +7,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "net/link_stats.h"
 #include "net/net_codec.h"
 #include "net/packet_queue.h"
+#include "net/rate_limit.h"
 #include "net/udp.h"
 #include "net/session_rules.h"
 
+class TBanList;
 class TServer;
 
 class TServerClient {
@@ -64,6 +67,15 @@ class TServer {
   // The disconnect of slot k: message 9 to the others, one log line, the
   // socket closed once its queued messages are written, the rules told.
   void Drop(int32_t slot, const std::string& why, TSessionRules* rules);
+  // Sends slot k away: farewell (farewell.h says why) is written before
+  // the socket closes, then as Drop.
+  void SendAway(int32_t slot, const TNetMessage& farewell, const std::string& why, TSessionRules* rules);
+  // Chat from this address (every player behind it, and whoever joins from
+  // it again) is not relayed until untilMs on the steady clock.
+  void Mute(uint32_t address, uint64_t untilMs);
+  // False when the address was not muted.
+  bool Unmute(uint32_t address);
+  bool Muted(uint32_t address, uint64_t nowMs);
   // The client in slot k; null for a free slot or a number outside the list.
   TServerClient* Slot(int32_t slot) const;
   int32_t ConnectedCount() const;
@@ -98,12 +110,17 @@ class TServer {
   // Out-of-band packets (out_of_band.h) that reach the UDP port; the poll
   // reads at most kOutOfBandPerPoll of them, beside the game's datagrams.
   std::function<void(const uint8_t* data, size_t size, TServerAddress from)> OutOfBand;
+  // Not owned (the session's); connections from the addresses it bans are
+  // refused before they take a slot. Null: nobody is refused.
+  const TBanList* Bans = nullptr;
   // Bytes from the UDP port: out-of-band answers and heartbeats.
   void SendOutOfBand(TServerAddress to, const std::string& bytes);
 
  private:
   friend class TServerClient;
   void Accept(TSessionRules* rules);
+  // True when address is banned: the connection on fd is told so and closed.
+  bool RefuseBanned(int fd, uint32_t address);
   // False when the client is gone (the slot is then freed).
   bool Receive(TServerClient& client, TSessionRules* rules);
   void ReceiveDatagrams(TSessionRules* rules);
@@ -114,5 +131,7 @@ class TServer {
   int listenFd = -1;
   int udpFd = -1;
   uint64_t lastPingTable = 0;
+  std::unordered_map<uint32_t, uint64_t> mutes;  // address: until (steady ms)
+  TRefusalLog bannedLog;
 };
 
