@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kSection = "Dedicated";
 
-enum class TKind { Text, Port, Discovery, Players, Bots, Gold, RoundTime, JoinTime, Flag, Skill, Name, Master, MatchRounds, MatchTime };
+enum class TKind { Text, Port, Discovery, Players, Bots, Gold, RoundTime, JoinTime, Flag, Skill, Name, Master, MatchRounds, MatchTime, Control };
 
 struct TOption {
   const char* Key;  // "--<key>" and the config.ini key
@@ -43,6 +43,9 @@ constexpr TOption kOptions[] = {
      "rounds with players after which the match ends and the server exits, 0 for no limit, at most 10000 (0)"},
     {"matchtime", TKind::MatchTime, "MINUTES",
      "minutes from the allocation (or the start, without --agones) after which the match ends and the server exits, 0 for no limit, at most 10080 (0)"},
+    {"controlsocket", TKind::Control, "PATH|none",
+     "the control socket (grimvale --control), mode 0660; none for no socket "
+     "($RUNTIME_DIRECTORY/grimvale-PORT.sock for a service, else $XDG_RUNTIME_DIR/grimvale-PORT.sock)"},
 };
 
 std::optional<int32_t> InRange(const std::string& text, int32_t lo, int32_t hi) {
@@ -100,6 +103,11 @@ bool Apply(TDedicatedOptions& o, const TOption& option, const std::string& value
     case TKind::MatchTime:
       if (!(n = InRange(value, 0, 10080))) return false;
       o.MatchMinutes = *n;
+      return true;
+    case TKind::Control:
+      // A socket's name holds at most 107 bytes.
+      if (value.empty() || value.size() > 107 || (value != "none" && value.find('/') == std::string::npos)) return false;
+      o.ControlSocket = value;
       return true;
     case TKind::Flag:
       if (value != "0" && value != "1") return false;
