@@ -240,6 +240,8 @@ int RunDedicated(const TDedicatedOptions& options) {
     Network->Server->HostSeats = 0;
     Network->Server->RoundTime = options.RoundTime;
     Network->Server->JoinTime = options.JoinTime;
+    Network->Server->Password = options.Password;
+    Network->Server->AdminPassword = options.AdminPassword;
     try {
       StartDedicatedLevel(options);
     } catch (const std::exception& e) {

@@ -33,6 +33,9 @@ struct TDedicatedOptions {
   // Where the control socket listens: empty for grimvale-PORT.sock in the
   // runtime directory (DefaultControlSocket), "none" for no socket.
   std::string ControlSocket;
+  // What players prove to join, and to run the server's commands (empty:
+  // none); never logged or printed.
+  std::string Password, AdminPassword;
 };
 
 struct TDedicatedArgs {

@@ -15,8 +15,10 @@
 #include <optional>
 #include <utility>
 
+#include "net/farewell.h"
 #include "net/net_log.h"
 #include "net/rate_limit.h"
+#include "net/secret_proof.h"
 #include "net/session_socket.h"
 #include "net/udp.h"
 
@@ -97,6 +99,7 @@ std::string TClient::Poll(TSessionRules* rules) {
     const bool decoded = DecodeMessage(bytes, m);
     if (decoded && Tap) Tap->Message(m);
     const TVerdict verdict = decoded ? LinkMessage(m, rules) : TVerdict::Garbage;
+    if (!failure.empty()) return failure;
     if (!AcceptableVerdict(verdict, unknownCodes)) {
       NetLog("Server sends garbage (code " + std::to_string(m.Code) + ")");
       return "Server disconnected!";
@@ -130,6 +133,11 @@ TVerdict TClient::LinkMessage(const TNetMessage& m, TSessionRules* rules) {
     Send(pong);
   } else if (m.Code == ServerMsg::Pong) {
     Link.Answered(m, SteadyMs());
+  } else if (m.Code == ServerMsg::ServerGone) {
+    // Why the server sent the player away, when it says (farewell.h).
+    failure = FarewellText(m);
+  } else if (m.Code == ServerMsg::Challenge) {
+    return Prove(m);
   } else if (m.Code == ServerMsg::Pings) {
     char* end = nullptr;
     const long first = std::strtol(m.S1.c_str(), &end, 10);
@@ -142,6 +150,29 @@ TVerdict TClient::LinkMessage(const TNetMessage& m, TSessionRules* rules) {
   } else {
     return rules ? rules->ServerMessage(m) : TVerdict::Ignored;
   }
+  return TVerdict::Handled;
+}
+
+TVerdict TClient::Prove(const TNetMessage& m) {
+  const std::string challenge = m.S1 + m.S2;
+  if (challenge.size() != kChallengeHex || challenge.find_first_not_of("0123456789abcdef") != std::string::npos)
+    return TVerdict::Garbage;
+  std::string secret;
+  if (m.S3 == "join") {
+    if (Password.empty()) {
+      failure = kPasswordNeeded;
+      return TVerdict::Handled;
+    }
+    secret = Password;
+  } else if (m.S3 == "admin") {
+    // Only the answer to the player's own login; the password is not kept.
+    secret = std::exchange(PendingAdminPassword, "");
+    if (secret.empty()) return TVerdict::Ignored;
+  } else {
+    return TVerdict::Garbage;
+  }
+  const std::string proof = SecretProof(secret, m.S3, challenge);
+  Send(MakeMessage(ClientMsg::Proof, proof.substr(0, 25), proof.substr(25, 25), proof.substr(50)));
   return TVerdict::Handled;
 }
 

@@ -12,6 +12,9 @@
 #include "net/packet_queue.h"
 #include "net/session_rules.h"
 
+// The session's end when a server wants a password the player gave none of.
+inline constexpr const char* kPasswordNeeded = "This server needs a password.";
+
 class TClient {
  public:
   TClient(std::string host, int32_t tcpPort, int32_t udpPort, std::string playerName);
@@ -41,6 +44,10 @@ class TClient {
   TLinkStats Link;
   // Every character's ping as the server last told it (ms, by index).
   std::vector<int32_t> Pings;
+  // What the client proves when the server asks (secret_proof.h): the
+  // server's password, and the admin password the player typed, kept only
+  // until the server's challenge arrives. Never logged or shown.
+  std::string Password, PendingAdminPassword;
   // Test seam: where a message to the server leaves instead of the socket.
   std::function<void(const TNetMessage& message)> Transmit;
   TSessionTap* Tap = nullptr;  // not owned; told of what arrives, before the rules
@@ -57,5 +64,8 @@ class TClient {
   int32_t unknownCodes = 0;
   // What a failed connect adds to its error: the server it tried.
   std::string NoAnswerFrom() const;
+  // Answers a challenge (server message 27).
+  TVerdict Prove(const TNetMessage& m);
+  std::string failure;  // ends the session after the message that caused it
 };
 

@@ -27,10 +27,14 @@ TNetMessage BannedMessage(int64_t minutesLeft, const std::string& reason) {
   return Farewell(minutesLeft > 0 ? "banned " + std::to_string(minutesLeft) : "banned", reason);
 }
 
+TNetMessage PasswordFarewell(bool tooMany) { return Farewell(tooMany ? "password wait" : "password", ""); }
+
 std::string FarewellText(const TNetMessage& m) {
   const std::string reason = Printable(m.S2 + m.S3);
   const std::string because = reason.empty() ? "." : ": " + reason;
   if (m.S1 == "kicked") return "You were kicked from the server" + because;
+  if (m.S1 == "password") return "Wrong password.";
+  if (m.S1 == "password wait") return "Too many wrong passwords from this address: try again in a minute.";
   if (m.S1 == "banned") return "You are banned from this server for good" + because;
   if (m.S1.rfind("banned ", 0) == 0) {
     if (const std::optional<int32_t> minutes = DecimalNumber(m.S1.substr(7), 1, static_cast<int32_t>(kMaxBanMinutes)))

@@ -54,6 +54,7 @@ bool TNetwork::StartClient(const std::string& host, int32_t tcpPort, int32_t udp
   IsClient = true;
   Client = std::make_unique<TClient>(host, tcpPort, udpPort, playerName);
   Client->KnownAddress = address;
+  Client->Password = JoinPassword;
   std::string error;
   if (!Client->Open(Packets(), error)) {
     Close();
@@ -140,6 +141,7 @@ TServerInfo TNetwork::DescribeServer() const {
   info.Players = Server->ConnectedCount() + Server->HostSeats;
   info.TCPPort = Server->TCPPort;
   info.UDPPort = Server->UDPPort;
+  info.NeedsPassword = !Server->Password.empty();
   if (DescribeGame) DescribeGame(info);
   return info;
 }
@@ -198,6 +200,21 @@ void TNetwork::SendToPlayer(int32_t index, const TNetMessage& message) {
 
 void TNetwork::SendToServer(const TNetMessage& message) {
   if (IsClient && Client) Client->Send(message);
+}
+
+bool TNetwork::AdminLogin(const std::string& password) {
+  if (!IsClient || !Client) return false;
+  Client->PendingAdminPassword = password;
+  Client->Send(MakeMessage(ClientMsg::AdminLogin));
+  return true;
+}
+
+bool TNetwork::SendAdminCommand(const std::string& command) {
+  if (!IsClient || !Client) return false;
+  TNetMessage m = ChatLineMessage(command);
+  m.Code = ClientMsg::AdminCommand;
+  Client->Send(m);
+  return true;
 }
 
 bool TNetwork::PlayerStarted(int32_t index) const {

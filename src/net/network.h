@@ -72,6 +72,11 @@ class TNetwork {
   void SendToPlayer(int32_t index, const TNetMessage& message);
   // Client: to the server. Elsewhere nothing.
   void SendToServer(const TNetMessage& message);
+  // Client: asks the server for admin rights, proving password when its
+  // challenge comes; sends an admin's server command (at most 75 bytes).
+  // False, with nothing sent, without a client session.
+  bool AdminLogin(const std::string& password);
+  bool SendAdminCommand(const std::string& command);
   // The round trip of the player of character `index` in ms: a server's own
   // measure of its clients, what the server told a client; 0 for the host,
   // bots and unknown players.
@@ -102,6 +107,9 @@ class TNetwork {
   // The packet thread, started with the first session.
   TPacketCollector& Packets();
 
+  // The password the next client session proves when its server asks
+  // (never logged or shown); the front end sets it before joining.
+  std::string JoinPassword;
   bool IsServer = false;
   std::unique_ptr<TServer> Server;
   bool IsClient = false;

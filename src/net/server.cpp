@@ -60,6 +60,7 @@ TServer::~TServer() {
   if (listenFd < 0 && udpFd < 0) return;
   for (int32_t k = 0; k < ClientCount; ++k)
     if (Slot(k)) Drop(k, "server closed", nullptr);
+  for (TJoining& j : joining) packets->Close(j.Connection);
   if (udpFd >= 0) ::close(udpFd);
   if (listenFd >= 0) ::close(listenFd);
   NetLog("Server closed");
@@ -89,6 +90,7 @@ bool TServer::Open(TPacketCollector& p, std::string& error) {
 
 void TServer::Poll(TSessionRules* rules) {
   Accept(rules);
+  PollJoinGate(rules);
   for (int32_t k = 0; k < ClientCount; ++k) {
     TServerClient* client = Slot(k);
     if (!client || !client->Connection) continue;
@@ -139,35 +141,46 @@ void TServer::Accept(TSessionRules* rules) {
     // output soon, instead of after megabytes.
     int buffer = static_cast<int>(kMaxPendingBytes);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-    if (RefuseBanned(fd, ntohl(peer.sin_addr.s_addr))) continue;
-    if (ConnectedCount() + HostSeats >= MaxPlayers && rules) rules->MakeRoomForJoin();
-    if (ConnectedCount() + HostSeats < MaxPlayers) {
-      const int32_t k = AddClient();
-      TServerClient& client = *Slot(k);
-      client.Connection = packets->Add(fd);
-      client.PeerAddress = ntohl(peer.sin_addr.s_addr);
-      client.PeerPort = ntohs(peer.sin_port);
-      client.UDPPort = static_cast<uint16_t>(UDPPort);
-      NetLog("Peer Connected, with IP: " + DottedAddress(client.PeerAddress) + ", port: " + std::to_string(client.PeerPort));
-      if (rules) rules->ClientJoined(client);
-    } else {
-      // Refused: message 1 is written before the socket closes.
-      std::shared_ptr<TConnection> c = packets->Add(fd);
-      PushMessage(packets, c.get(), MakeMessage(ServerMsg::ServerFull));
-      packets->Close(c);
-      ConsolePrint(std::string(LogSource::Network) + ": Game is full, one client has been kicked.");
-      NetLog("Game is full, one client has been kicked.");
-    }
+    std::shared_ptr<TConnection> c = packets->Add(fd);
+    const uint32_t address = ntohl(peer.sin_addr.s_addr);
+    const uint16_t port = ntohs(peer.sin_port);
+    if (RefuseBanned(c, address)) continue;
+    if (Password.empty())
+      Admit(std::move(c), address, port, rules);
+    else
+      ChallengeJoin(std::move(c), address, port);
   }
 }
 
-bool TServer::RefuseBanned(int fd, uint32_t address) {
+void TServer::Admit(std::shared_ptr<TConnection> c, uint32_t address, uint16_t port, TSessionRules* rules) {
+  if (ConnectedCount() + HostSeats >= MaxPlayers && rules) rules->MakeRoomForJoin();
+  if (ConnectedCount() + HostSeats >= MaxPlayers) {
+    Refuse(std::move(c), MakeMessage(ServerMsg::ServerFull));
+    ConsolePrint(std::string(LogSource::Network) + ": Game is full, one client has been kicked.");
+    NetLog("Game is full, one client has been kicked.");
+    return;
+  }
+  const int32_t k = AddClient();
+  TServerClient& client = *Slot(k);
+  client.Connection = std::move(c);
+  client.PeerAddress = address;
+  client.PeerPort = port;
+  client.UDPPort = static_cast<uint16_t>(UDPPort);
+  NetLog("Peer Connected, with IP: " + DottedAddress(client.PeerAddress) + ", port: " + std::to_string(client.PeerPort));
+  if (rules) rules->ClientJoined(client);
+}
+
+void TServer::Refuse(std::shared_ptr<TConnection> c, const TNetMessage& why) {
+  // Written before the socket closes.
+  PushMessage(packets, c.get(), why);
+  packets->Close(c);
+}
+
+bool TServer::RefuseBanned(std::shared_ptr<TConnection>& c, uint32_t address) {
   const std::optional<TBan> ban = Bans ? Bans->Find(address) : std::nullopt;
   if (!ban) return false;
   // Told before any level message, so a banned player learns nothing of the game.
-  std::shared_ptr<TConnection> c = packets->Add(fd);
-  PushMessage(packets, c.get(), BannedMessage(Bans->MinutesLeft(*ban), ban->Reason));
-  packets->Close(c);
+  Refuse(std::move(c), BannedMessage(Bans->MinutesLeft(*ban), ban->Reason));
   uint64_t refused = 0;
   if (bannedLog.Note(SteadyMs(), refused))
     NetLog("Refused a banned address, last " + DottedAddress(address) + " (" + std::to_string(refused) +
@@ -204,6 +217,8 @@ TVerdict TServer::LinkMessage(TServerClient& client, const TNetMessage& m, TSess
     client.Send(pong);
   } else if (m.Code == ClientMsg::Pong) {
     client.Link.Answered(m, SteadyMs());
+  } else if (m.Code == ClientMsg::AdminLogin || m.Code == ClientMsg::Proof) {
+    return AdminLogin(client, m);
   } else {
     return rules ? rules->ClientMessage(client, m) : TVerdict::Ignored;
   }

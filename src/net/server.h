@@ -14,6 +14,7 @@
 #include "net/net_codec.h"
 #include "net/packet_queue.h"
 #include "net/rate_limit.h"
+#include "net/secret_proof.h"
 #include "net/udp.h"
 #include "net/session_rules.h"
 
@@ -41,6 +42,8 @@ class TServerClient {
   uint16_t UDPPort = 0;
   int32_t UnknownCodes = 0;
   bool PeerStamps = false;  // its ready message said it stamps its datagrams
+  bool Admin = false;       // it proved the admin password
+  std::string AdminChallenge;  // the one it was sent; empty: none outstanding
   TLinkStats Link;
 };
 
@@ -110,6 +113,12 @@ class TServer {
   // Out-of-band packets (out_of_band.h) that reach the UDP port; the poll
   // reads at most kOutOfBandPerPoll of them, beside the game's datagrams.
   std::function<void(const uint8_t* data, size_t size, TServerAddress from)> OutOfBand;
+  // What a connection proves before it takes a slot (secret_proof.h; empty:
+  // anyone joins), and what a started client proves to run the server's
+  // commands (empty: nobody). Never logged or shown.
+  std::string Password, AdminPassword;
+  // How long a connection may take to prove the password.
+  uint32_t ProofTimeoutMs = 10000;
   // Not owned (the session's); connections from the addresses it bans are
   // refused before they take a slot. Null: nobody is refused.
   const TBanList* Bans = nullptr;
@@ -119,8 +128,22 @@ class TServer {
  private:
   friend class TServerClient;
   void Accept(TSessionRules* rules);
-  // True when address is banned: the connection on fd is told so and closed.
-  bool RefuseBanned(int fd, uint32_t address);
+  // True when address is banned: the connection is told so and closed.
+  bool RefuseBanned(std::shared_ptr<TConnection>& c, uint32_t address);
+  // Takes the connection into a slot (a bot may give its place up) or
+  // refuses it when every place is taken.
+  void Admit(std::shared_ptr<TConnection> c, uint32_t address, uint16_t port, TSessionRules* rules);
+  // Sends why, then closes the connection.
+  void Refuse(std::shared_ptr<TConnection> c, const TNetMessage& why);
+  // The password's gate (join_gate.cpp): the challenge to a new connection,
+  // the proofs that come back, and the admin login of a started client.
+  void ChallengeJoin(std::shared_ptr<TConnection> c, uint32_t address, uint16_t port);
+  void PollJoinGate(TSessionRules* rules);
+  TVerdict AdminLogin(TServerClient& client, const TNetMessage& m);
+  // False (and a line in the log, at most one a minute) when address may
+  // not try a secret now.
+  bool MayTry(uint32_t address);
+  void WrongSecret(uint32_t address, const char* which);
   // False when the client is gone (the slot is then freed).
   bool Receive(TServerClient& client, TSessionRules* rules);
   void ReceiveDatagrams(TSessionRules* rules);
@@ -133,5 +156,16 @@ class TServer {
   uint64_t lastPingTable = 0;
   std::unordered_map<uint32_t, uint64_t> mutes;  // address: until (steady ms)
   TRefusalLog bannedLog;
+  // Connections that have not yet proven the password: no slot, no character.
+  struct TJoining {
+    std::shared_ptr<TConnection> Connection;
+    uint32_t Address = 0;
+    uint16_t Port = 0;
+    std::string Challenge;
+    uint64_t Since = 0;
+  };
+  std::vector<TJoining> joining;
+  TWrongAttempts wrongSecrets;
+  TRefusalLog wrongLog;
 };
 

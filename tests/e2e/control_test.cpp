@@ -1,6 +1,7 @@
 // The dedicated server's control socket through the game's own client,
 // "grimvale --control": a command's answer and exit status, an admin action
-// with its caller in the log, and quit.
+// with its caller in the log, and quit; on a server with passwords, which
+// appear in no output, log or answer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,7 +32,7 @@ TEST(ControlSocket, TheServersCommandsAnswerThroughItAndItsCallerIsLogged) {
   TempDir runtime;
   const std::string socket = runtime.Path() + "grimvale-test.sock";
   TDedicatedProcess server({"--tcpport", "0", "--udpport", "0", "--discoveryport", "0", "--bots", "2",
-                            "--controlsocket", socket});
+                            "--controlsocket", socket, "--password", "Wh1sper!x", "--adminpassword=L0ud#y"});
   ASSERT_TRUE(server.WaitForOutput("type help for the commands")) << server.Output();
   ASSERT_NE(server.Output().find("Control socket: " + socket), std::string::npos) << server.Output();
 
@@ -48,6 +49,9 @@ TEST(ControlSocket, TheServersCommandsAnswerThroughItAndItsCallerIsLogged) {
 
   TWirePeer peer(server.TCPPort());
   ASSERT_TRUE(peer.Connected);
+  ASSERT_TRUE(Until([&] { peer.Drain(); }, [&] { return peer.Find(27) != nullptr; }, 5000));
+  const TWireMessage challenge = *peer.Find(27);
+  peer.Send(ProofMessage(WireProof("Wh1sper!x", "join", challenge.S[0] + challenge.S[1])));
   ASSERT_TRUE(Until([&] { peer.Drain(); }, [&] { return peer.Find(kStartLevel) != nullptr; }, 5000));
   TControlRun kick = Control({socket, "kick", "2", "read", "the", "rules"});
   EXPECT_EQ(kick.Exit, 0) << kick.Output;
@@ -61,4 +65,7 @@ TEST(ControlSocket, TheServersCommandsAnswerThroughItAndItsCallerIsLogged) {
   EXPECT_EQ(Control({socket, "quit"}).Exit, 0);
   EXPECT_EQ(server.WaitForExit(), 0);
   EXPECT_FALSE(std::filesystem::exists(socket));
+  // The passwords were given on the command line, and nowhere do they show.
+  for (const std::string& shown : {server.Output(), server.Log(), status.Output})
+    for (const char* password : {"Wh1sper", "L0ud"}) EXPECT_EQ(shown.find(password), std::string::npos) << shown;
 }
