@@ -14,8 +14,10 @@
 
 namespace {
 
-// Connections proving the password at once; more are refused as a full server.
+// Connections proving the password at once, and from one address; more are
+// refused as by a full server, so one address cannot hold the gate shut.
 constexpr size_t kMaxJoining = 16;
+constexpr long kMaxJoiningPerAddress = 2;
 
 TNetMessage ChallengeMessage(const std::string& challenge, const char* kind) {
   return MakeMessage(ServerMsg::Challenge, challenge.substr(0, kChallengeHex / 2), challenge.substr(kChallengeHex / 2),
@@ -45,7 +47,10 @@ void TServer::WrongSecret(uint32_t address, const char* which) {
 
 void TServer::ChallengeJoin(std::shared_ptr<TConnection> c, uint32_t address, uint16_t port) {
   if (!MayTry(address)) return Refuse(std::move(c), PasswordFarewell(true));
-  if (joining.size() >= kMaxJoining) return Refuse(std::move(c), MakeMessage(ServerMsg::ServerFull));
+  if (joining.size() >= kMaxJoining ||
+      std::count_if(joining.begin(), joining.end(), [&](const TJoining& j) { return j.Address == address; }) >=
+          kMaxJoiningPerAddress)
+    return Refuse(std::move(c), MakeMessage(ServerMsg::ServerFull));
   const std::string challenge = NewChallenge();
   PushMessage(packets, c.get(), ChallengeMessage(challenge, "join"));
   joining.push_back({std::move(c), address, port, challenge, SteadyMs()});
