@@ -8,6 +8,7 @@
 #   share/applications, metainfo, icons/hicolor   the menu entry, AppStream data, icons
 #   lib/systemd/system/grimvale-server.service    the dedicated server as a service
 #   lib/systemd/system/grimvale-master.service    the master server as a service
+#   lib/sysusers.d/grimvale.conf          the server's user and group
 #   share/doc/grimvale/                   README, copyright, the server's config example, qstat's types
 # The game finds its data from its own place (kInstalledDataFromExe in
 # core/paths.h holds the path from games/ to share/games/grimvale/), so the
@@ -67,6 +68,7 @@ foreach(unit grimvale-server.service grimvale-master.service)
   install(CODE "configure_file(${CMAKE_SOURCE_DIR}/packaging/${unit} ${CMAKE_BINARY_DIR}/packaging/${unit} @ONLY)")
   install(FILES ${CMAKE_BINARY_DIR}/packaging/${unit} DESTINATION lib/systemd/system)
 endforeach()
+install(FILES packaging/grimvale.sysusers DESTINATION lib/sysusers.d RENAME grimvale.conf)
 install(FILES README.md packaging/copyright DESTINATION ${GRIMVALE_INSTALL_DOC})
 install(FILES packaging/config.ini.example DESTINATION ${GRIMVALE_INSTALL_DOC}/examples RENAME config.ini)
 install(FILES packaging/qstat.cfg DESTINATION ${GRIMVALE_INSTALL_DOC}/examples)

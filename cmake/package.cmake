@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libopenal1, libembree3-3")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://grimvale.example/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The server's user and group exist before its service may start.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/postinst)
 set(CPACK_STRIP_FILES ON)
 
 # Debian wants the package's own change log beside the copyright.

@@ -34,14 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     network.IsServer = true;
     network.Server = std::make_unique<TServer>(8, 1, 1, 1000, false, "fuzz");
     network.Server->Transmit = [](const TServerClient&, const TNetMessage&) {};
+    // Slot 0 has started, so admin logins and proofs reach the password check.
+    network.Server->AdminPassword = "fuzz";
     for (int i = 0; i < 3; ++i) {
       network.Server->AddClient();
       Characters->Add(-1, 0, 0, 0);
     }
+    network.Server->Slot(0)->Started = true;
   } else {
     network.IsClient = true;
     network.Client = std::make_unique<TClient>("127.0.0.1", 1, 1, "fuzz");
     network.Client->Transmit = [](const TNetMessage&) {};
+    network.Client->Password = "fuzz";  // challenges are answered
   }
   size_t at = 1;
   while (at < size) {

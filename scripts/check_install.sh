@@ -26,7 +26,8 @@ for f in games/grimvale bin/lvltool bin/guitool bin/modeltool share/games/grimva
   share/man/man6/grimvale.6.gz share/man/man1/lvltool.1.gz share/applications/example.grimvale.Grimvale.desktop \
   share/metainfo/example.grimvale.Grimvale.metainfo.xml share/icons/hicolor/48x48/apps/grimvale.png \
   lib/systemd/system/grimvale-server.service share/doc/grimvale/examples/config.ini sbin/grimvale-master \
-  share/man/man8/grimvale-master.8.gz lib/systemd/system/grimvale-master.service share/doc/grimvale/examples/qstat.cfg; do
+  share/man/man8/grimvale-master.8.gz lib/systemd/system/grimvale-master.service share/doc/grimvale/examples/qstat.cfg \
+  lib/sysusers.d/grimvale.conf; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 grep -q "^ExecStart=/usr/local/games/grimvale " "$prefix/lib/systemd/system/grimvale-server.service"
@@ -74,7 +75,8 @@ for f in ./usr/games/grimvale ./usr/bin/lvltool ./usr/share/games/grimvale/data/
   ./usr/share/metainfo/example.grimvale.Grimvale.metainfo.xml ./usr/share/man/man6/grimvale.6.gz \
   ./usr/share/man/man1/modeltool.1.gz ./usr/lib/systemd/system/grimvale-server.service \
   ./usr/share/doc/grimvale/copyright ./usr/sbin/grimvale-master ./usr/share/man/man8/grimvale-master.8.gz \
-  ./usr/lib/systemd/system/grimvale-master.service ./usr/share/doc/grimvale/examples/qstat.cfg; do
+  ./usr/lib/systemd/system/grimvale-master.service ./usr/share/doc/grimvale/examples/qstat.cfg \
+  ./usr/lib/sysusers.d/grimvale.conf; do
   grep -q " $f\$" <<<"$contents" || { echo "not in the package: $f"; exit 1; }
 done
 grep -q libsdl1.2 <<<"$(dpkg-deb -f "$deb" Depends)" || { echo "the package's Depends lack the linked libraries"; exit 1; }

@@ -2,6 +2,7 @@
 // every relative data path resolves beside it; then either the dedicated
 // server (--dedicated) or the module objects, the game object and its run.
 // Fatal signals are reported from the moment the log exists.
+#include "app/control_command.h"
 #include "app/dedicated.h"
 #include "app/game.h"
 #include "app/game_manual.h"
@@ -35,10 +36,12 @@ static std::string ConnectArgument(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   MarkMainThread();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Before the change of directory: a socket's path is the caller's.
+  if (!args.empty() && args[0] == "--control") return RunControl({args.begin() + 1, args.end()});
   if (chdir(BaseDir().c_str()) != 0) return 1;
   std::signal(SIGTERM, RequestQuit);
   std::signal(SIGINT, RequestQuit);
-  const std::vector<std::string> args(argv + 1, argv + argc);
   const bool demo = args.size() == 2 && (args[0] == "--demo" || args[0] == "--timedemo");
   const std::string connect = ConnectArgument(args);
   if (connect.empty() && !args.empty() && args[0].rfind("--connect", 0) == 0) {

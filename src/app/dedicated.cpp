@@ -31,6 +31,7 @@
 #include "game/net_rules.h"
 #include "game/server_commands.h"
 #include "game/weapons.h"
+#include "net/control_socket.h"
 #include "net/network.h"
 #include "net/network_timers.h"
 #include "world/level.h"
@@ -86,22 +87,35 @@ class TStdinLines {
   std::string pending;
 };
 
-// One command line from standard input.
-void Command(const std::string& line, TGameSettings& settings, bool& quit) {
-  if (line.empty()) return;
-  Info("> " + line);
+// One command line from standard input or the control socket; false when
+// no command has that name. who names the caller in the log.
+bool Command(const std::string& line, TGameSettings& settings, bool& quit, const TCommandPrint& print,
+             const std::string& who) {
+  Info(who + "> " + line);
   const std::string lower = LowerCase(line);
   if (lower == "quit" || lower == "exit") {
     quit = true;
-    return;
+    print("Shutting down");
+    return true;
   }
   if (lower == "help") {
     std::string list;
     for (const TManualItem& command : ServerCommandHelp()) list += command.Term + ", ";
-    Info("Commands: " + list + "quit");
-    return;
+    print("Commands: " + list + "quit");
+    return true;
   }
-  if (!RunServerCommand(line, &settings, ConsolePrint)) Info("Unknown command: " + line + " (help lists them)");
+  return RunServerCommand(line, &settings, print, who);
+}
+
+// The control socket of a server on tcpPort, unless --controlsocket none.
+void OpenControl(const TDedicatedOptions& options, int32_t tcpPort, TControlSocket& control) {
+  if (options.ControlSocket == "none") return;
+  const std::string path = options.ControlSocket.empty() ? DefaultControlSocket(tcpPort) : options.ControlSocket;
+  std::string error;
+  if (path.empty())
+    Info("No control socket: neither RUNTIME_DIRECTORY nor XDG_RUNTIME_DIR is set (--controlsocket names one)");
+  else if (!control.Open(path, error))
+    Logger->LogError("No control socket: " + error, LogSource::Dedicated);
 }
 
 }  // namespace
@@ -226,6 +240,8 @@ int RunDedicated(const TDedicatedOptions& options) {
     Network->Server->HostSeats = 0;
     Network->Server->RoundTime = options.RoundTime;
     Network->Server->JoinTime = options.JoinTime;
+    Network->Server->Password = options.Password;
+    Network->Server->AdminPassword = options.AdminPassword;
     try {
       StartDedicatedLevel(options);
     } catch (const std::exception& e) {
@@ -242,6 +258,12 @@ int RunDedicated(const TDedicatedOptions& options) {
     TStdinLines input;
     TNetworkTimers timers;
     bool quit = false, levelLost = false;
+    TControlSocket control;
+    OpenControl(options, Network->Server->TCPPort, control);
+    const TControlSocket::TRun controlled = [&](const std::string& line, const TCommandPrint& print,
+                                                const std::string& who) {
+      return Command(line, settings, quit, print, who);
+    };
     TFleetHooks hooks;
     hooks.SwitchMap = [&](const std::string& map) { return SwitchDedicatedLevel(options, map, levelLost); };
     hooks.Tell = [](const std::string& text) { BroadcastChat(0, text, true); };
@@ -257,6 +279,7 @@ int RunDedicated(const TDedicatedOptions& options) {
       try {
         DedicatedFrame(now, std::min(now - last, kMaxStepMs), timers);
         if (!match.Frame(now)) quit = true;
+        control.Poll(controlled);
       } catch (const std::exception& e) {
         Logger->LogError(e.what(), LogSource::Dedicated);
       }
@@ -278,7 +301,10 @@ int RunDedicated(const TDedicatedOptions& options) {
           static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - start).count());
       // Commands wake the loop at once; the frame still comes at its time.
       if (input.Wait(waitMs))
-        input.Read([&](const std::string& line) { Command(line, settings, quit); });
+        input.Read([&](const std::string& line) {
+          if (!line.empty() && !Command(line, settings, quit, ConsolePrint, "terminal"))
+            Info("Unknown command: " + line + " (help lists them)");
+        });
       std::this_thread::sleep_until(next);
     }
     Info(QuitRequested ? "Signal received, shutting down" : "Shutting down");

@@ -8,12 +8,13 @@
 #include "game/ki.h"
 #include "net/infostring.h"
 #include "net/network.h"
+#include "net/secret_proof.h"
 
 namespace {
 
 constexpr const char* kSection = "Dedicated";
 
-enum class TKind { Text, Port, Discovery, Players, Bots, Gold, RoundTime, JoinTime, Flag, Skill, Name, Master, MatchRounds, MatchTime };
+enum class TKind { Text, Port, Discovery, Players, Bots, Gold, RoundTime, JoinTime, Flag, Skill, Name, Master, MatchRounds, MatchTime, Control, Password };
 
 struct TOption {
   const char* Key;  // "--<key>" and the config.ini key
@@ -43,6 +44,14 @@ constexpr TOption kOptions[] = {
      "rounds with players after which the match ends and the server exits, 0 for no limit, at most 10000 (0)"},
     {"matchtime", TKind::MatchTime, "MINUTES",
      "minutes from the allocation (or the start, without --agones) after which the match ends and the server exits, 0 for no limit, at most 10080 (0)"},
+    {"password", TKind::Password, "TEXT",
+     "what players give to join, 1 to 24 characters from ! to ~ (none: anyone joins)"},
+    {"adminpassword", TKind::Password, "TEXT",
+     "what a player gives with the console's admin command to run the server's commands through sv, 1 to 24 "
+     "characters from ! to ~ (none: nobody may)"},
+    {"controlsocket", TKind::Control, "PATH|none",
+     "the control socket (grimvale --control), mode 0660; none for no socket "
+     "($RUNTIME_DIRECTORY/grimvale-PORT.sock for a service, else $XDG_RUNTIME_DIR/grimvale-PORT.sock)"},
 };
 
 std::optional<int32_t> InRange(const std::string& text, int32_t lo, int32_t hi) {
@@ -101,6 +110,15 @@ bool Apply(TDedicatedOptions& o, const TOption& option, const std::string& value
       if (!(n = InRange(value, 0, 10080))) return false;
       o.MatchMinutes = *n;
       return true;
+    case TKind::Password:
+      if (!ValidPassword(value)) return false;
+      (key == "password" ? o.Password : o.AdminPassword) = value;
+      return true;
+    case TKind::Control:
+      // A socket's name holds at most 107 bytes.
+      if (value.empty() || value.size() > 107 || (value != "none" && value.find('/') == std::string::npos)) return false;
+      o.ControlSocket = value;
+      return true;
     case TKind::Flag:
       if (value != "0" && value != "1") return false;
       o.FriendlyFire = value == "1";
@@ -126,6 +144,11 @@ bool Apply(TDedicatedOptions& o, const TOption& option, const std::string& value
   return false;
 }
 
+// A value as an error may name it: a password never, even a wrong one.
+std::string Shown(const TOption& option, const std::string& value) {
+  return option.Kind == TKind::Password ? "(hidden)" : value;
+}
+
 const TOption* Find(const std::string& key) {
   for (const TOption& option : kOptions)
     if (key == option.Key) return &option;
@@ -142,7 +165,7 @@ TDedicatedArgs ParseDedicatedArgs(const std::vector<std::string>& args, const TI
   for (const TOption& option : kOptions) {
     const std::string value = config.ReadString(kSection, option.Key, "");
     if (!value.empty() && !Apply(result.Options, option, value))
-      fail("config.ini [Dedicated] " + std::string(option.Key) + "=" + value + ": not a usable value");
+      fail("config.ini [Dedicated] " + std::string(option.Key) + "=" + Shown(option, value) + ": not a usable value");
   }
   const std::string masters = config.ReadString("Network", "masters", "");
   if (!masters.empty() && !Apply(result.Options, *Find("master"), masters))
@@ -184,7 +207,8 @@ TDedicatedArgs ParseDedicatedArgs(const std::vector<std::string>& args, const TI
       fail("--" + key + " needs a value");
       continue;
     }
-    if (!Apply(result.Options, *option, value)) fail("--" + key + " " + value + ": not a usable value");
+    if (!Apply(result.Options, *option, value))
+      fail("--" + key + " " + Shown(*option, value) + ": not a usable value");
   }
   if (result.Options.Masters.empty()) result.Options.Masters = configured;
   if (result.Error.empty() && result.Options.Bots > result.Options.MaxPlayers)

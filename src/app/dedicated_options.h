@@ -30,6 +30,12 @@ struct TDedicatedOptions {
   // [Network] masters of config.ini; none by default, so nothing leaves the
   // machine unless a master is named.
   std::vector<std::string> Masters;
+  // Where the control socket listens: empty for grimvale-PORT.sock in the
+  // runtime directory (DefaultControlSocket), "none" for no socket.
+  std::string ControlSocket;
+  // What players prove to join, and to run the server's commands (empty:
+  // none); never logged or printed.
+  std::string Password, AdminPassword;
 };
 
 struct TDedicatedArgs {

@@ -10,7 +10,7 @@ TManual GameManual() {
   m.Name = "grimvale";
   m.Section = 6;
   m.Summary = "multiplayer first-person shooter for two teams";
-  m.Synopsis = {"", "--connect HOST[:PORT]", "grimvale://HOST[:PORT]", "--demo FILE", "--timedemo FILE", "--dedicated [OPTION]...", "--help"};
+  m.Synopsis = {"", "--connect HOST[:PORT]", "grimvale://HOST[:PORT]", "--demo FILE", "--timedemo FILE", "--dedicated [OPTION]...", "--control [SOCKET] COMMAND...", "--help"};
   m.Description = {
       "Two teams fight in rounds on levels built from 3DS scenes, buy weapons and armour with the gold each round "
       "brings, and play over TCP and UDP: one machine hosts while it plays, the others join it. Without options the "
@@ -33,13 +33,19 @@ TManual GameManual() {
                            "plays a demo as fast as frames can be drawn, prints frames, seconds, average and "
                            "99th-percentile frame time, writes each frame's time to timedemo_frames.txt beside the "
                            "log (see Files), and exits"},
-                          {"--dedicated", "runs the dedicated server"}}};
+                          {"--dedicated", "runs the dedicated server"},
+                          {"--control [SOCKET] COMMAND...",
+                           "sends one server command to a running dedicated server's control socket and prints the "
+                           "answer; SOCKET is the socket's path or the server's TCP port (5020 when none: the "
+                           "socket in $XDG_RUNTIME_DIR, else the service's in /run/grimvale). Exit status 0 when the "
+                           "command was taken, 1 when it was not, 2 without a command, 3 when no server answers"}}};
   for (const TManualItem& item : DedicatedOptionHelp()) options.Items.push_back(item);
   options.Items.push_back({"--help, -h", "prints this text and exits"});
 
   TManualSection commands{"Server commands",
-                          "Typed on the dedicated server's standard input, or in the game's console (the key left "
-                          "of 1) on a server of one's own.",
+                          "Typed on the dedicated server's standard input, sent to its control socket (--control), "
+                          "or typed in the game's console (the key left of 1) on a server of one's own. Kick, ban, "
+                          "unban, mute and unmute are logged with who gave them.",
                           ServerCommandHelp()};
   commands.Items.push_back({"help", "lists the commands (dedicated server)"});
   commands.Items.push_back({"quit", "ends the dedicated server, as SIGTERM does"});
@@ -56,8 +62,8 @@ TManual GameManual() {
       "A server, dedicated or a player's, answers the out-of-band queries of server browsers and qstat on its UDP "
       "port: \"getinfo\" with an infoResponse and \"getstatus\" with a statusResponse, both holding challenge (the "
       "query's), gamename (Grimvale), protocol (the wire revision), hostname, mapname, clients (everybody playing, "
-      "bots included), bots, sv_maxclients, roundtime, needpass (0) and tcpport (where players join); a "
-      "statusResponse then lists each player's kills, ping and name. It answers at most 3 a second to one address "
+      "bots included), bots, sv_maxclients, roundtime, needpass (1 when it wants a password) and tcpport (where players join); a "
+      "statusResponse then lists each player's kills, ping and name. It answers one a second to one address (3 at once) "
       "and 60 a second in all (its masters apart); over that it stays quiet and logs one line a minute. qstat reads "
       "a server and a master with the types of /usr/share/doc/grimvale/examples/qstat.cfg (quakestat -cfg "
       "qstat.cfg -grimvales HOST:PORT, or -grimvalem MASTER).",
@@ -87,8 +93,14 @@ TManual GameManual() {
        {"$XDG_CACHE_HOME/grimvale/data/maps/NAME/map.lvl",
         "a level compiled from its map.3ds when the data tree's map.lvl is missing or of another version (default "
         "~/.cache/grimvale/)"},
+       {"$XDG_STATE_HOME/grimvale/bans.txt",
+        "the bans of a server, one a line: ADDRESS[/PREFIX] UNTIL [REASON], UNTIL the Unix time the ban ends, 0 "
+        "for never; a line the server cannot read is kept as it is"},
+       {"$XDG_RUNTIME_DIR/grimvale-PORT.sock",
+        "the control socket of a dedicated server on TCP port PORT (--controlsocket)"},
        {"/etc/grimvale/config.ini",
-        "the settings of the packaged service grimvale-server; its log is /var/log/grimvale/grimvale.log"}}};
+        "the settings of the packaged service grimvale-server; its log is /var/log/grimvale/grimvale.log, its bans "
+        "/var/lib/grimvale/bans.txt, its control socket /run/grimvale/grimvale-PORT.sock"}}};
 
   TManualSection environment{
       "Environment",
@@ -96,6 +108,8 @@ TManual GameManual() {
       {{"XDG_CONFIG_HOME, XDG_STATE_HOME, XDG_DATA_HOME, XDG_CACHE_HOME",
         "where the files above go; a value that is not an absolute path is ignored"},
        {"HOME", "the base of the defaults of the XDG directories"},
+       {"STATE_DIRECTORY, RUNTIME_DIRECTORY",
+        "set by systemd for a service: where its bans and its control socket go"},
        {"GRIMVALE_NO_DIALOG", "when set, an error is logged and printed but shown in no dialog"},
        {"DISPLAY", "the X display the game's window opens on; the dedicated server needs none"}}};
 

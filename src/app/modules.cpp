@@ -3,6 +3,7 @@
 
 #include "app/camera.h"
 #include "core/logger.h"
+#include "core/paths.h"
 #include "frontend/console.h"
 #include "frontend/gui_add.h"
 #include "fx/partikel.h"
@@ -13,6 +14,16 @@
 
 #include <cfenv>
 #include <cstdio>
+
+namespace {
+// A service keeps its state in the directory systemd made for it (the log,
+// which may be removed at will, stays apart); a server run by hand beside
+// its log.
+std::string BanFilePath() {
+  const std::string service = ServiceDirectory("STATE_DIRECTORY");
+  return service.empty() ? UserPath(TUserDir::State, kBanFileName) : service + kBanFileName;
+}
+}  // namespace
 
 void InitModules() {
   Frustum = new TFrustum();
@@ -26,6 +37,7 @@ void InitModules() {
   InstallLevelLoaders();
   GUIAdd = new TGUIAdd();
   Network = new TNetwork();
+  Network->Bans.Path = BanFilePath();
   Cam = new TCam();
 }
 
@@ -36,6 +48,7 @@ void InitServerModules() {
   fedisableexcept(FE_ALL_EXCEPT);
   InstallLevelLoaders();  // an outdated map.lvl is rebuilt from map.3ds
   Network = new TNetwork();
+  Network->Bans.Path = BanFilePath();
 }
 
 void ShutdownServerModules() {

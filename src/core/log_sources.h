@@ -3,6 +3,7 @@
 #pragma once
 
 namespace LogSource {
+inline constexpr const char* Admin = "Admin";
 inline constexpr const char* Characters = "UCharacters";
 inline constexpr const char* Dedicated = "Dedicated";
 inline constexpr const char* GuiAdds = "GUIAdds";

@@ -123,6 +123,14 @@ std::string UserPath(TUserDir kind, const std::string& gamePath) {
   return WritesBesideItself() ? gamePath : UserDir(kind) + gamePath;
 }
 
+std::string ServiceDirectory(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (!value || !*value) return "";
+  std::string dir(value);
+  dir = dir.substr(0, dir.find(':'));
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}
+
 std::string WritableDir() { return UserDir(TUserDir::Config); }
 
 // Finds the entry of `dir` whose name equals `name` without regard to case.

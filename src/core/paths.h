@@ -36,6 +36,10 @@ std::string UserDir(TUserDir kind);
 // A relative game path ("Screenshots\\...") for a file the game writes: kept as
 // it is while the game writes beside itself, else under UserDir(kind).
 std::string UserPath(TUserDir kind, const std::string& gamePath);
+// A directory systemd made for the service this process runs as, named by
+// variable ("STATE_DIRECTORY", "RUNTIME_DIRECTORY"; of a ':'-separated list
+// the first), with a trailing '/'; empty outside such a service.
+std::string ServiceDirectory(const char* variable);
 // Where config.ini lives: UserDir(TUserDir::Config).
 std::string WritableDir();
 

@@ -16,8 +16,12 @@
 #include "game/characters.h"
 #include "game/server_commands.h"
 #include "game/weapons.h"
+#include "net/network.h"
+#include "net/secret_proof.h"
 #include "world/level.h"
 #include "world/octree.h"
+
+#include <optional>
 
 TConsole* Console = nullptr;
 
@@ -237,9 +241,42 @@ void TConsole::PrintSource(const std::string& text, const std::string& source) {
   if (Logger) Logger->LogDebug(text, source);
 }
 
+namespace {
+
+// A player's own server: its commands are typed here already.
+constexpr const char* kOwnServer = "This machine runs the server: type its commands here.";
+
+void AdminLogin(TConsole& console, const std::string& password) {
+  if (password.empty()) return console.Print("admin <password>");
+  if (Network && Network->IsServer) return console.Print(kOwnServer);
+  if (!Network || !Network->AdminLogin(password)) console.Print("admin: join a server first.");
+}
+
+// The password the next join proves when its server asks; empty forgets it.
+void JoinPassword(TConsole& console, const std::string& password) {
+  if (!Network) return;
+  if (!password.empty() && !ValidPassword(password))
+    return console.Print("A password is 1 to 24 characters from ! to ~.");
+  Network->JoinPassword = password;
+  console.Print(password.empty() ? "No password is given when joining." : "The password is given when joining.");
+}
+
+void ServerCommand(TConsole& console, const std::string& command) {
+  if (command.empty()) return console.Print("sv <command>");
+  if (Network && Network->IsServer) return console.Print(kOwnServer);
+  if (!Network || !Network->SendAdminCommand(command)) console.Print("sv: join a server first.");
+}
+
+}  // namespace
+
 void TConsole::Execute(const std::string& line) {
+  // The password keeps its case, and the command its words.
+  if (const std::optional<std::string> password = CommandArgument(line, "admin")) return AdminLogin(*this, *password);
+  if (const std::optional<std::string> command = CommandArgument(line, "sv")) return ServerCommand(*this, *command);
+  if (const std::optional<std::string> password = CommandArgument(line, "password"))
+    return JoinPassword(*this, *password);
   // The server's commands are shared with the dedicated server's input.
-  if (RunServerCommand(line, ConsoleHooks.Settings, [this](const std::string& text) { Print(text); })) return;
+  if (RunServerCommand(line, ConsoleHooks.Settings, [this](const std::string& text) { Print(text); }, "console")) return;
   const std::string command = LowerCase(line);
   for (const TCommand& c : kCommands) {
     if (c.Prefix == 0 ? command == c.Name : command.compare(0, c.Prefix, c.Name, c.Prefix) == 0) {
@@ -251,7 +288,10 @@ void TConsole::Execute(const std::string& line) {
 
 void TConsole::Submit() {
   std::string line = Input->Text;
-  Print(line);
+  // The echo goes to the log too: a password typed after "admin" or
+  // "password" is not shown.
+  const bool secret = CommandArgument(line, "admin") || CommandArgument(line, "password");
+  Print(secret ? LowerCase(line.substr(0, line.find(' '))) + " ********" : line);
   Execute(line);
   Input->Text.clear();
   Input->Caret = 0;

@@ -83,7 +83,10 @@ void ShowStatus() {
   else if (b.Servers().empty())
     SetStatus(b.Listed() == 0 ? "No servers found" : "No servers to show (" + counts + ")");
   else
-    SetStatus(counts + " - double-click one to join");
+    SetStatus(counts + " - double-click one to join" +
+              (std::any_of(b.Servers().begin(), b.Servers().end(), [](const TBrowsedServer& s) { return s.NeedsPassword; })
+                   ? std::string(", ") + kLockMark + "wants a password (console: password TEXT)"
+                   : ""));
 }
 
 void ShowHeadings() {
@@ -214,7 +217,9 @@ std::vector<size_t> SortedServers(const std::vector<TBrowsedServer>& servers, TI
 std::string InternetLine(const TBrowsedServer& s) {
   char line[128];
   const std::string players = std::to_string(s.Players) + "/" + std::to_string(s.MaxPlayers);
-  std::snprintf(line, sizeof line, "%-*s %-*s %-*s %*d %*d", kNameChars, Fit(s.Name, kNameChars).c_str(), kMapChars,
+  // The lock: a server that wants a password (the console's password command gives it).
+  const std::string name = (s.NeedsPassword ? std::string(kLockMark) : "") + s.Name;
+  std::snprintf(line, sizeof line, "%-*s %-*s %-*s %*d %*d", kNameChars, Fit(name, kNameChars).c_str(), kMapChars,
                 Fit(s.Map, kMapChars).c_str(), kPlayersChars, players.c_str(), kBotsChars, s.Bots, kPingChars,
                 s.PingMs);
   return line;

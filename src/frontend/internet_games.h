@@ -20,6 +20,8 @@ std::vector<size_t> SortedServers(const std::vector<TBrowsedServer>& servers, TI
 // One line of the list, the columns at fixed character positions (the list's
 // font is monospaced).
 std::string InternetLine(const TBrowsedServer& server);
+// Before the name of a server that wants a password.
+inline constexpr const char* kLockMark = "* ";
 
 // Window index in GUIManager's list; -1 until BuildInternetWindow, then whole run.
 extern int32_t InternetWindow;

@@ -12,10 +12,13 @@
 #include "core/console_sink.h"
 #include "core/convert.h"
 #include "core/game_settings.h"
+#include "core/log_sources.h"
+#include "core/logger.h"
 #include "core/paths.h"
 #include "game/characters.h"
 #include "game/ki.h"
 #include "game/query_status.h"
+#include "game/server_commands.h"
 #include "game/weapons.h"
 #include "net/net_log.h"
 #include "world/level.h"
@@ -122,7 +125,7 @@ void SendStartInfo(TServerClient& client) {
 
 TVerdict OnReady(TServerClient& client, const TNetMessage& m) {
   client.Started = true;
-  client.PeerStamps = m.S1 == kNetRevision;
+  client.PeerStamps = StampingRevision(m.S1);
   // F1: the UDP port the client listens on; 0 (or nothing usable) means the
   // server's own, as every client did before it could say.
   int32_t port = 0;
@@ -132,6 +135,10 @@ TVerdict OnReady(TServerClient& client, const TNetMessage& m) {
 }
 
 TVerdict OnChat(TServerClient& client, const TNetMessage& m) {
+  if (client.Server.Muted(client.PeerAddress, SteadyMs())) {
+    client.Send(ChatLineMessage("You are muted: nobody reads your chat."));
+    return TVerdict::Handled;
+  }
   BroadcastChat(client.Index + 1, m.S1 + m.S2 + m.S3, m.F[0] != 1.0f);
   return TVerdict::Handled;
 }
@@ -185,6 +192,24 @@ TVerdict OnClientDied(TServerClient& client, const TNetMessage&) {
   return TVerdict::Handled;
 }
 
+// An admin player's server command; its answer comes back as chat lines.
+TVerdict OnAdminCommand(TServerClient& client, const TNetMessage& m) {
+  auto tell = [&client](const std::string& line) {
+    for (size_t at = 0; at < line.size() || at == 0; at += 75) client.Send(ChatLineMessage(line.substr(at, 75)));
+  };
+  if (!client.Admin) {
+    tell("Only an admin runs server commands: admin <password> first.");
+    return TVerdict::Handled;
+  }
+  const TCharacter* c = Characters->At(client.Index + 1);
+  const std::string who =
+      "admin \"" + (c ? c->Name : std::string()) + "\" (" + DottedAddress(client.PeerAddress) + ")";
+  const std::string command = m.S1 + m.S2 + m.S3;
+  if (Logger) Logger->LogInfo(who + "> " + command, LogSource::Admin);
+  if (!RunServerCommand(command, NetRuleHooks.Settings, tell, who)) tell("Unknown command: " + command);
+  return TVerdict::Handled;
+}
+
 struct TClientCodeRule {
   uint8_t Code;
   uint8_t States;
@@ -197,6 +222,7 @@ constexpr TClientCodeRule kClientCodes[] = {
     {ClientMsg::State, kStarted, OnClientState},
     {ClientMsg::Shot, kStarted, OnShot},
     {ClientMsg::Died, kStarted, OnClientDied},
+    {ClientMsg::AdminCommand, kStarted, OnAdminCommand},
 };
 
 // ---- client side: server messages ----
@@ -220,11 +246,6 @@ TVerdict OnStartLevel(const TNetMessage& m) {
     ready.F[0] = static_cast<float>(client->LocalUDPPort);
     client->Send(ready);
   }
-  return TVerdict::Handled;
-}
-
-TVerdict OnServerGone(const TNetMessage&) {
-  Network->Fail("Server Disconnected");
   return TVerdict::Handled;
 }
 
@@ -255,7 +276,7 @@ TVerdict OnPosition(const TNetMessage& m) {
 
 TVerdict OnStartInfo(const TNetMessage& m) {
   NetLog("Client: received start infos!");
-  if (TClient* client = Client()) client->PeerStamps = m.S2 == kNetRevision;
+  if (TClient* client = Client()) client->PeerStamps = StampingRevision(m.S2);
   int32_t count = 0, me = 0;
   if (!Characters || !FloatField(m.F[0], 1, kMaxCharacters, count) || !FloatField(m.F[1], 0, count - 1, me))
     return TVerdict::Ignored;
@@ -373,7 +394,7 @@ struct TServerCodeRule {
 constexpr uint8_t kAny = kConnected | kStarted;
 constexpr TServerCodeRule kServerCodes[] = {
     {ServerMsg::ServerFull, kAny, OnServerFull},   {ServerMsg::StartLevel, kAny, OnStartLevel},
-    {ServerMsg::ServerGone, kAny, OnServerGone},   {ServerMsg::State, kStarted, OnServerState},
+    {ServerMsg::State, kStarted, OnServerState},
     {ServerMsg::Chat, kAny, OnChatLine},           {ServerMsg::Position, kAny, OnPosition},
     {ServerMsg::StartInfo, kAny, OnStartInfo},     {ServerMsg::PlayerJoined, kAny, OnPlayerJoined},
     {ServerMsg::PlayerLeft, kAny, OnPlayerLeft},   {ServerMsg::Armour, kAny, OnArmour},
@@ -384,7 +405,7 @@ constexpr TServerCodeRule kServerCodes[] = {
 };
 
 // Rules that need a level run without one are ignored.
-bool NeedsLevel(uint8_t code) { return code != ServerMsg::ServerFull && code != ServerMsg::StartLevel && code != ServerMsg::ServerGone && code != ServerMsg::Chat && code != ServerMsg::Physics; }
+bool NeedsLevel(uint8_t code) { return code != ServerMsg::ServerFull && code != ServerMsg::StartLevel && code != ServerMsg::Chat && code != ServerMsg::Physics; }
 
 // ---- movement claims ----
 
@@ -641,11 +662,6 @@ void SendServerState(int32_t index) {
   for (const auto& client : server->Clients)
     if (client && client->Index + 1 != index) client->Send(m);
   if (server->Tap) server->Tap->Message(m);
-}
-
-TNetMessage ChatLineMessage(const std::string& line) {
-  auto piece = [&](size_t at) { return at < line.size() ? line.substr(at, 25) : std::string(); };
-  return MakeMessage(ServerMsg::Chat, piece(0), piece(25), piece(50));
 }
 
 void BroadcastChat(int32_t senderIndex, const std::string& text, bool all) {

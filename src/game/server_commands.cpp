@@ -6,6 +6,7 @@
 
 #include "core/convert.h"
 #include "core/game_settings.h"
+#include "game/admin_commands.h"
 #include "game/characters.h"
 #include "game/demo_recorder.h"
 #include "game/ki.h"
@@ -178,27 +179,40 @@ const TServerCommand kCommands[] = {
 
 }  // namespace
 
-bool RunServerCommand(const std::string& line, TGameSettings* settings, const TCommandPrint& print) {
+std::optional<std::string> CommandArgument(const std::string& line, const char* name) {
+  const size_t n = std::char_traits<char>::length(name);
+  const std::string lower = LowerCase(line);
+  if (lower.compare(0, n, name) != 0 || (lower.size() > n && lower[n] != ' ')) return std::nullopt;
+  return line.size() <= n + 1 ? std::string() : line.substr(n + 1);
+}
+
+bool RunServerCommand(const std::string& line, TGameSettings* settings, const TCommandPrint& print,
+                      const std::string& who) {
   const std::string lower = LowerCase(line);
   for (const TServerCommand& c : kCommands) {
     const size_t n = std::char_traits<char>::length(c.Name);
-    const bool startsWith = lower.compare(0, n, c.Name) == 0;
-    bool matches = false;
+    std::optional<std::string> arg;
     switch (c.Match) {
-      case TServerCommand::Exact: matches = lower == c.Name; break;
-      case TServerCommand::OldPrefix: matches = startsWith; break;
-      case TServerCommand::Word: matches = startsWith && (lower.size() == n || lower[n] == ' '); break;
+      case TServerCommand::Exact:
+        if (lower == c.Name) arg = "";
+        break;
+      case TServerCommand::OldPrefix:
+        // The argument starts one character after the name, whatever it is.
+        if (lower.compare(0, n, c.Name) == 0) arg = line.size() <= n + 1 ? std::string() : line.substr(n + 1);
+        break;
+      case TServerCommand::Word: arg = CommandArgument(line, c.Name); break;
     }
-    if (!matches) continue;
+    if (!arg) continue;
     // The argument keeps its case: a chat line is said as it was typed.
-    c.Run(line.size() <= n + 1 ? std::string() : line.substr(n + 1), settings, print);
+    c.Run(*arg, settings, print);
     return true;
   }
-  return false;
+  return RunAdminCommand(line, print, who);
 }
 
 std::vector<TManualItem> ServerCommandHelp() {
   std::vector<TManualItem> items;
   for (const TServerCommand& c : kCommands) items.push_back({c.Usage, c.Help});
+  for (TManualItem& item : AdminCommandHelp()) items.push_back(std::move(item));
   return items;
 }

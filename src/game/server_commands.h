@@ -6,6 +6,7 @@
 // through the print callback, one line at a time.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,12 @@ using TCommandPrint = std::function<void(const std::string& line)>;
 // returns true; false leaves the line to the caller's own commands. settings
 // are the gravity and speed the game plays with (null: grav and speed do
 // nothing). Reaches the session, the characters and the bots through their
-// globals, each of which may be missing.
-bool RunServerCommand(const std::string& line, TGameSettings* settings, const TCommandPrint& print);
+// globals, each of which may be missing. who names whoever typed it in the
+// log of the administrative commands (admin_commands.h).
+bool RunServerCommand(const std::string& line, TGameSettings* settings, const TCommandPrint& print,
+                      const std::string& who);
+// The argument of line when it is the command name (in any case), alone or
+// followed by a space and the argument; the argument keeps its case.
+std::optional<std::string> CommandArgument(const std::string& line, const char* name);
 // Each command as typed, with what it does: for "help" and the manual.
 std::vector<TManualItem> ServerCommandHelp();

@@ -19,6 +19,7 @@ struct TServerInfo {
   std::string Name, Map;
   int32_t Players = 0, MaxPlayers = 0;
   int32_t TCPPort = 0, UDPPort = 0;
+  bool NeedsPassword = false;  // out-of-band answers only ("needpass")
 };
 
 // Bytes shown to players: printable ASCII and the printable upper half of the

@@ -25,6 +25,16 @@
 //     datagrams
 //   only between peers of this revision: the pings of link_stats.cpp (client
 //     6 and 7, server 24 and 25) and the server's ping table, 26
+//   server 3 (the server is gone), S1-S3: why, when the server sent the
+//     player away (farewell.h)
+//   only between peers of revision 3 (secret_proof.h): server 27, the
+//     challenge (S1 + S2: 48 hex digits, S3: "join" or "admin"); client 8,
+//     the proof (S1 + S2 + S3: 64 hex digits); client 9, a started client
+//     asks for an admin challenge; client 10, an admin's server command
+//     (S1 + S2 + S3). A server with a password sends 27 "join" before any
+//     other message and takes the connection into a slot only after the
+//     proof; a client of an older revision does not answer and is told in a
+//     chat line (5) before it is sent away
 //   client 4 (shot), S1: the server's clock (ms, low 14 bits) of the picture
 //     the shooter saw, decimal; the server resolves the shot there
 //
@@ -44,6 +54,7 @@
 #include "core/byte_reader.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -101,4 +112,24 @@ TDatagram DecodeDatagram(const uint8_t in[kDatagramSize]) {
   d.Index = in[21];
   d.Stamp = static_cast<uint16_t>(in[22] | (in[23] << 8));
   return d;
+}
+
+TNetMessage MakeMessage(uint8_t code, std::string s1, std::string s2, std::string s3) {
+  TNetMessage m;
+  m.Code = code;
+  m.S1 = std::move(s1);
+  m.S2 = std::move(s2);
+  m.S3 = std::move(s3);
+  return m;
+}
+
+bool StampingRevision(const std::string& revision) {
+  // Any later revision stamps too; a number is all a revision is.
+  return revision.size() <= 4 && !revision.empty() &&
+         revision.find_first_not_of("0123456789") == std::string::npos && std::stoi(revision) >= 2;
+}
+
+TNetMessage ChatLineMessage(const std::string& line) {
+  auto piece = [&](size_t at) { return at < line.size() ? line.substr(at, 25) : std::string(); };
+  return MakeMessage(ServerMsg::Chat, piece(0), piece(25), piece(50));
 }

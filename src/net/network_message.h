@@ -12,10 +12,15 @@ struct TNetMessage {
 };
 
 TNetMessage MakeMessage(uint8_t code, std::string s1 = "", std::string s2 = "", std::string s3 = "");
+// A console line for clients (server message 5, at most 75 characters).
+TNetMessage ChatLineMessage(const std::string& line);
 
-// What a peer sends in the fields older peers leave empty (net_codec.cpp):
-// it stamps its datagrams and understands stamps and shot times.
-inline constexpr const char* kNetRevision = "2";
+// What a peer sends in the fields older peers leave empty (net_codec.cpp).
+// From 2: it stamps its datagrams and understands stamps and shot times.
+// From 3: it answers a password challenge (secret_proof.h).
+inline constexpr const char* kNetRevision = "3";
+// Whether a peer that said revision stamps its datagrams.
+bool StampingRevision(const std::string& revision);
 
 // Codes are separate per direction.
 namespace ServerMsg {
@@ -25,9 +30,16 @@ inline constexpr uint8_t ServerFull = 1, StartLevel = 2, ServerGone = 3, State =
 // Only to clients of this revision (link_stats.h): a ping, the answer to the
 // client's, and every player's ping (S1 the first character, F its six).
 inline constexpr uint8_t Ping = 24, Pong = 25, Pings = 26;
+// Revision 3: prove the secret for S1 + S2 (the challenge), kind S3 ("join"
+// before any level message, "admin" after the client asked).
+inline constexpr uint8_t Challenge = 27;
 }
 namespace ClientMsg {
 inline constexpr uint8_t Ready = 1, Chat = 2, State = 3, Shot = 4, Died = 5;
 // Only to servers of this revision (link_stats.h).
 inline constexpr uint8_t Ping = 6, Pong = 7;
+// Revision 3: the proof of the last challenge (S1 + S2 + S3, 64 hex
+// digits); a started client asks for an admin challenge; an admin's server
+// command (S1 + S2 + S3).
+inline constexpr uint8_t Proof = 8, AdminLogin = 9, AdminCommand = 10;
 }

@@ -25,7 +25,9 @@ class TQueryResponder {
                const std::function<TServerStatus(bool players)>& describe,
                const std::function<void(const std::string& bytes)>& send);
 
-  TRateLimiter Limits{TRateLimits{3, 3, 60, 60, 1024}};
+  // One answer a second to an address, three at once (a browser's refresh
+  // and qstat's pair fit), sixty a second in all.
+  TRateLimiter Limits{TRateLimits{1, 3, 60, 60, 1024}};
   TRateLimiter MasterLimits{TRateLimits{10, 10, 40, 40, 16}};
 
  private:

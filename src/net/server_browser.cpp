@@ -145,6 +145,7 @@ void TServerBrowser::TakeInfo(const uint8_t* data, size_t size, TServerAddress f
   s.Players = info->Clients;
   s.MaxPlayers = info->MaxClients;
   s.Bots = std::min(info->Bots, info->Clients);
+  s.NeedsPassword = info->NeedsPassword;
   // Servers of this game say where players join; one that does not likely takes them on its UDP port.
   s.TCPPort = info->TCPPort > 0 ? info->TCPPort : from.Port;
   s.PingMs = static_cast<int32_t>(std::clamp<int64_t>((arrivedUs - k.SentUs) / 1000, 0, 9999));

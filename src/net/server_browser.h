@@ -23,6 +23,7 @@ struct TBrowsedServer {
   int32_t Players = 0, MaxPlayers = 0, Bots = 0;
   int32_t TCPPort = 0;  // where players join
   int32_t PingMs = 0;   // from its getinfo leaving to the answer arriving
+  bool NeedsPassword = false;  // its getinfo said needpass 1
 };
 
 // Which servers a search shows besides those with players and room: empty

@@ -28,7 +28,7 @@ TInfoString StatusInfo(const TServerStatus& status, const std::string& challenge
   info.Set("bots", std::clamp(status.Bots, 0, clients));
   info.Set("sv_maxclients", maxClients);
   info.Set("roundtime", std::max(0, status.RoundTime));
-  info.Set("needpass", 0);
+  info.Set("needpass", status.Info.NeedsPassword ? 1 : 0);
   // Players join over TCP, whose port a list of UDP addresses does not give.
   if (status.Info.TCPPort > 0 && status.Info.TCPPort <= 65535) info.Set("tcpport", status.Info.TCPPort);
   return info;
@@ -103,6 +103,7 @@ std::optional<TInfoResponse> DecodeInfoResponse(const uint8_t* data, size_t size
   r.Clients = *clients;
   r.Bots = info->Number("bots", 0, *clients).value_or(0);
   r.TCPPort = info->Number("tcpport", 1, 65535).value_or(0);
+  r.NeedsPassword = info->Number("needpass", 0, 1).value_or(0) == 1;
   r.Info = std::move(*info);
   return r;
 }

@@ -7,7 +7,7 @@
 // query's, when it gave a valid one), "gamename" (kGameName), "protocol" (the
 // wire revision, kNetRevision), "hostname", "mapname", "clients" (players in
 // the game, bots included), "bots", "sv_maxclients", "roundtime" (seconds, 0:
-// no limit), "needpass" (0: no server takes a password) and "tcpport" (where
+// no limit), "needpass" (1: the server wants a password) and "tcpport" (where
 // players join; the UDP port the answer comes from is the game's other one).
 #pragma once
 #include <cstddef>
@@ -69,6 +69,7 @@ struct TInfoResponse {
   int32_t Bots = 0;  // 0 when the server does not say
   int32_t MaxClients = 0;
   int32_t TCPPort = 0;  // 0 when the server does not say (not one of ours)
+  bool NeedsPassword = false;  // "needpass" 1
 };
 
 // Empty unless the packet is an infoResponse whose infostring parses and

@@ -5,12 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct TServerAddress {
   uint32_t Host = 0;  // IPv4, host byte order
   uint16_t Port = 0;
   bool operator==(const TServerAddress&) const = default;
 };
+
+// "a.b.c.d" of an IPv4 address in host byte order.
+std::string DottedAddress(uint32_t host);
 
 // Sends size bytes to `to`; true when the datagram went out whole.
 bool UdpSend(int fd, TServerAddress to, const void* bytes, size_t size);

@@ -58,6 +58,7 @@ TEST(DedicatedOptions, UnusableValuesAreNamedNotGuessed) {
       {{"--map", "a/b"}, "", "--map a/b: not a usable value"},
       {{"--matchrounds", "-1"}, "", "--matchrounds -1: not a usable value"},
       {{"--matchtime", "10081"}, "", "--matchtime 10081: not a usable value"},
+      {{"--controlsocket", "server.sock"}, "", "--controlsocket server.sock: not a usable value"},
       {{"--bots"}, "", "--bots needs a value"},
       {{"--colour", "red"}, "", "unknown option: --colour"},
       {{"arena"}, "", "unknown argument: arena"},

@@ -45,4 +45,8 @@ TEST(InternetList, LinesKeepTheirColumnsWhateverTheNames) {
   EXPECT_EQ(a.size(), b.size());
   EXPECT_EQ(a.substr(a.size() - 16), b.substr(b.size() - 16)) << a << "\n" << b;
   EXPECT_NE(a.find("n.."), std::string::npos) << "a cut name shows it goes on";
+  shortName.NeedsPassword = true;
+  const std::string locked = InternetLine(shortName);
+  EXPECT_EQ(locked.size(), b.size());
+  EXPECT_EQ(locked.substr(0, 4), "* x ") << locked;
 }

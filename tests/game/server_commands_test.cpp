@@ -24,7 +24,7 @@ class ServerCommandTest : public GameTest {
     std::string printed;
     recognised = RunServerCommand(line, &settings, [&](const std::string& text) {
       printed += (printed.empty() ? "" : "\n") + text;
-    });
+    }, "test");
     return printed;
   }
   std::vector<TNetMessage> ToServer() const { return SentTo(-2); }

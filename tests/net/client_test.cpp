@@ -256,7 +256,7 @@ TEST_F(NetClientTest, AStampedServersShotCountsAreHeardWhereTheShooterIs) {
   std::vector<TVec3> heard;
   GameHooks.ShotHeard = [&](const TVec3& where) { heard.push_back(where); };
   Handshake("2");
-  EXPECT_EQ(server.Find(1)->S[0], "2");  // the ready message says the client stamps too
+  EXPECT_EQ(server.Find(1)->S[0], "3");  // the ready message says the client stamps too (revision 3)
   sockaddr_in to = Loopback(Network->Client->LocalUDPPort);
   auto send = [&](float x, uint16_t stamp, int shots) {
     const float v[5] = {x, 2, 0, 0, 0};

@@ -88,7 +88,7 @@ TEST_F(ServerQueryTest, AFloodIsRationedPerAddressAndInAllWhileTheGameGoesOn) {
   const std::vector<std::string> answers = Answers(all, 1000, 500);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  EXPECT_LE(one.size(), 3 + static_cast<size_t>(seconds * 3) + 1) << "one address: a few a second";
+  EXPECT_LE(one.size(), 3 + static_cast<size_t>(seconds) + 1) << "one address: three at once, then one a second";
   EXPECT_LE(one.size() + answers.size(), 60 + static_cast<size_t>(seconds * 60) + 1) << "in all: bounded";
   EXPECT_GE(answers.size(), 40u) << "the others were still answered";
   EXPECT_EQ(c.X, 0.5f) << "the player's datagram came through the flood";

@@ -10,6 +10,8 @@
 #include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -186,4 +188,26 @@ inline bool Until(const std::function<void()>& step, const std::function<bool()>
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// HMAC-SHA256(secret, kind ":" challenge) in lower-case hex, from the
+// library itself: what a client proves for a challenge (message 27).
+inline std::string WireProof(const std::string& secret, const std::string& kind, const std::string& challenge) {
+  const std::string message = kind + ":" + challenge;
+  unsigned char digest[32];
+  unsigned int n = 0;
+  HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+       reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &n);
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (unsigned i = 0; i < n; ++i) {
+    hex += digits[digest[i] >> 4];
+    hex += digits[digest[i] & 15];
+  }
+  return hex;
+}
+
+// Message 8: the proof, 64 hex digits over the three strings.
+inline TWireMessage ProofMessage(const std::string& proof) {
+  return Wire(8, proof.substr(0, 25), proof.substr(25, 25), proof.substr(50));
 }
