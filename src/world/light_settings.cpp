@@ -25,9 +25,10 @@ class TLightReader {
       Complain(section, key, "is not a number; taking " + Text(def));
       return def;
     }
-    const float clamped = static_cast<float>(std::clamp<double>(raw, lo, hi));
+    // Compared as read: 0.93 is in range even though no float equals it.
+    const double clamped = std::clamp<double>(raw, lo, hi);
     if (clamped != raw) Complain(section, key, "= " + Text(raw) + " is out of range; taking " + Text(clamped));
-    return clamped;
+    return static_cast<float>(clamped);
   }
 
   TLightColour Colour(const std::string& section, float def) const {

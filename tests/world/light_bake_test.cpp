@@ -195,6 +195,8 @@ TEST_F(LightSettingsTest, BadValuesAreFixedOrRefusedWithALineNamingTheMapAndKey)
   };
   const TCase cases[] = {
       {"[config]\nSkybox=x\n", "", [](const TLightSettings& s) { EXPECT_FALSE(s.Present); }},
+      {"[Sun]\nx=0.3\ny=-1\nz=0.1\nr=0.93\ng=0.71\nb=0.6\nStrength=1.3\nAngle=0.7\n", "",
+       [](const TLightSettings& s) { EXPECT_NEAR(s.Sun.Colour.g, 0.71f, 1e-6f); }},
       {"[Sun]\nx=1e40\ny=-1\nz=0\n", "Map yard: [Sun] x/y/z",
        [](const TLightSettings& s) { EXPECT_TRUE(s.Present && !s.Sun.On); }},
       {"[Sun]\nx=0\ny=0\nz=0\n", "[Sun] x/y/z", [](const TLightSettings& s) { EXPECT_FALSE(s.Sun.On); }},
