@@ -11,15 +11,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/fleet_match.h"
+#include "app/map_rotation.h"
 #include "app/modules.h"
 #include "core/console_sink.h"
 #include "core/convert.h"
 #include "core/crash_report.h"
 #include "core/game_settings.h"
+#include "core/ini_file.h"
 #include "core/log_sources.h"
 #include "core/logger.h"
 #include "core/paths.h"
@@ -87,27 +91,71 @@ class TStdinLines {
   std::string pending;
 };
 
+// The shipped maps, as the New Game dialog offers them.
+std::string MapList() {
+  TIniFile ini(HostPath("data\\maps\\config.ini"));
+  std::string list;
+  for (int32_t i = 0, n = ini.ReadInteger("config", "maps", 0); i < n && i < 100; ++i)
+    list += (list.empty() ? "" : ", ") + ini.ReadString("config", "map" + std::to_string(i), "");
+  return list;
+}
+
+// What the dedicated server's own commands reach: quit, and the level
+// change of map and nextmap.
+struct TDedicatedCommands {
+  TGameSettings& Settings;
+  bool& Quit;
+  std::function<bool(const std::string& map)> SwitchMap;
+  TMapRotation& Rotation;
+};
+
+// map <name>: now, whether or not it is in the rotation.
+void MapCommand(const std::string& map, TDedicatedCommands& run, const TCommandPrint& print) {
+  if (map.empty()) return print("map <name>; the maps: " + MapList());
+  if (!PlayableLevel(map)) return print("Unknown map: " + map + "; the maps: " + MapList());
+  if (!run.SwitchMap(map)) return print("The map " + map + " could not be loaded; the level goes on.");
+  run.Rotation.Started(GetTicks(), map);
+  print("Map " + map);
+}
+
 // One command line from standard input or the control socket; false when
 // no command has that name. who names the caller in the log.
-bool Command(const std::string& line, TGameSettings& settings, bool& quit, const TCommandPrint& print,
-             const std::string& who) {
+bool Command(const std::string& line, TDedicatedCommands& run, const TCommandPrint& print, const std::string& who) {
   Info(who + "> " + line);
   const std::string lower = LowerCase(line);
   if (lower == "quit" || lower == "exit") {
-    quit = true;
+    run.Quit = true;
     print("Shutting down");
     return true;
   }
   if (lower == "help") {
     std::string list;
     for (const TManualItem& command : ServerCommandHelp()) list += command.Term + ", ";
-    print("Commands: " + list + "quit");
+    print("Commands: " + list + "map <name>, nextmap, quit");
     return true;
   }
-  return RunServerCommand(line, &settings, print, who);
+  if (const std::optional<std::string> map = CommandArgument(line, "map")) {
+    MapCommand(*map, run, print);
+    return true;
+  }
+  if (lower == "nextmap") {
+    if (!run.Rotation.Active()) print("There is no map rotation (--maps); map <name> changes the map.");
+    else if (!run.Rotation.Advance(GetTicks())) print("The next map could not be loaded; the level goes on.");
+    else print("Map " + (Characters && Characters->Level() ? Characters->Level()->MapName : std::string()));
+    return true;
+  }
+  return RunServerCommand(line, &run.Settings, print, who);
 }
 
 // The control socket of a server on tcpPort, unless --controlsocket none.
+// The first map of --map and --maps that cannot be played.
+std::optional<std::string> MissingMap(const TDedicatedOptions& options) {
+  if (!PlayableLevel(options.Map)) return options.Map;
+  for (const std::string& map : options.Maps)
+    if (!PlayableLevel(map)) return map;
+  return std::nullopt;
+}
+
 void OpenControl(const TDedicatedOptions& options, int32_t tcpPort, TControlSocket& control) {
   if (options.ControlSocket == "none") return;
   const std::string path = options.ControlSocket.empty() ? DefaultControlSocket(tcpPort) : options.ControlSocket;
@@ -161,28 +209,56 @@ void FreeDedicatedLevel() {
   Weapons = nullptr;
 }
 
-// Another level for a server nobody is connected to (the fleet's allocation
-// names one); false, with the previous level back, when it cannot be loaded.
-bool SwitchDedicatedLevel(const TDedicatedOptions& options, const std::string& map, bool& levelLost) {
+// The level map with the session's players kept: the level's objects anew,
+// a character for each slot (slot k plays k + 1; a free slot's is out of
+// use), the bots there were, and every player told to load the level and
+// join it again (its ready message is taken once more). Throws when the
+// level cannot be loaded.
+void StartLevelKeepingPlayers(const TDedicatedOptions& options, const std::string& map, int32_t bots) {
   TDedicatedOptions next = options;
   next.Map = map;
+  next.Bots = 0;
+  StartDedicatedLevel(next);
+  TServer& server = *Network->Server;
+  // All first, then the free ones out of use: Add takes the first character out of use.
+  for (int32_t k = 0; k < server.ClientCount; ++k) Characters->Add(-1, 0, 0, 0);
+  for (int32_t k = 0; k < server.ClientCount; ++k)
+    if (!server.Slot(k)) Characters->At(k + 1)->SetInUse(false);
+  Characters->Recount();
+  int32_t added = 0;
+  while (added < bots && KI->AddBot(-1) >= 0) ++added;
+  for (const auto& client : server.Clients)
+    if (client && client->Connection) {
+      client->Started = false;
+      client->Send(ServerMsg::StartLevel, map);
+    }
+}
+
+// Another level, the players and bots kept (a rotation, the map command, a
+// fleet's allocation); false, with the level that ran back, when it cannot
+// be loaded.
+bool SwitchDedicatedLevel(const TDedicatedOptions& options, const std::string& map, bool& levelLost) {
+  const std::string previous = Characters->Level() ? Characters->Level()->MapName : options.Map;
+  const int32_t bots = KI ? KI->BotCount() : options.Bots;
   if (DemoRecorder) Info(StopRecording());
   FreeDedicatedLevel();
   try {
-    StartDedicatedLevel(next);
+    StartLevelKeepingPlayers(options, map, bots);
+    Info("Map " + map);
     return true;
   } catch (const std::exception& e) {
     Logger->LogError("The level " + map + " could not be loaded: " + e.what(), LogSource::Dedicated);
   }
   FreeDedicatedLevel();
   try {
-    StartDedicatedLevel(options);
+    StartLevelKeepingPlayers(options, previous, bots);
   } catch (const std::exception& e) {
     Logger->LogError(std::string("The level could not be loaded again: ") + e.what(), LogSource::Dedicated);
     levelLost = true;
   }
   return false;
 }
+
 
 }  // namespace
 
@@ -225,8 +301,8 @@ int RunDedicated(const TDedicatedOptions& options) {
   if (!sdkError.empty()) {
     Logger->LogError(sdkError, LogSource::Dedicated);
     exitCode = 1;
-  } else if (!PlayableLevel(options.Map)) {
-    Logger->LogError("Map not found: \"" + options.Map + "\" (no data/maps/" + options.Map + "/map.lvl or map.3ds)",
+  } else if (const std::optional<std::string> missing = MissingMap(options)) {
+    Logger->LogError("Map not found: \"" + *missing + "\" (no data/maps/" + *missing + "/map.lvl or map.3ds)",
                      LogSource::Dedicated);
     exitCode = 1;
   } else if (!Network->StartServer(options.MaxPlayers, options.UDPPort, options.TCPPort, options.Gold,
@@ -260,12 +336,19 @@ int RunDedicated(const TDedicatedOptions& options) {
     bool quit = false, levelLost = false;
     TControlSocket control;
     OpenControl(options, Network->Server->TCPPort, control);
+    TRotationHooks rotationHooks;
+    rotationHooks.SwitchMap = [&](const std::string& map) { return SwitchDedicatedLevel(options, map, levelLost); };
+    rotationHooks.Tell = [](const std::string& text) { BroadcastChat(0, text, true); };
+    TMapRotation rotation(options.Maps, options.MapRounds, options.MapMinutes, options.Map, rotationHooks);
+    TDedicatedCommands commands{settings, quit, rotationHooks.SwitchMap, rotation};
     const TControlSocket::TRun controlled = [&](const std::string& line, const TCommandPrint& print,
-                                                const std::string& who) {
-      return Command(line, settings, quit, print, who);
-    };
+                                                const std::string& who) { return Command(line, commands, print, who); };
     TFleetHooks hooks;
-    hooks.SwitchMap = [&](const std::string& map) { return SwitchDedicatedLevel(options, map, levelLost); };
+    // A fleet's allocation that names a map ends the rotation: the match is the allocation's.
+    hooks.SwitchMap = [&](const std::string& map) {
+      rotation.Stop();
+      return SwitchDedicatedLevel(options, map, levelLost);
+    };
     hooks.Tell = [](const std::string& text) { BroadcastChat(0, text, true); };
     hooks.Log = [](const std::string& line, bool fault) {
       fault ? Logger->LogError(line, LogSource::Dedicated) : Info(line);
@@ -273,12 +356,15 @@ int RunDedicated(const TDedicatedOptions& options) {
     TFleetMatch match(options, sdkPort, hooks);
     uint32_t last = GetTicks();
     match.Started(last);
+    rotation.Started(last, options.Map);
     auto next = std::chrono::steady_clock::now();
     while (!quit && !QuitRequested) {
       const uint32_t now = GetTicks();
       try {
         DedicatedFrame(now, std::min(now - last, kMaxStepMs), timers);
         if (!match.Frame(now)) quit = true;
+        rotation.Frame(now, Characters->RoundsEnded,
+                       !Characters->RoundOver && Characters->TerroristsAlive + Characters->CountersAlive > 0);
         control.Poll(controlled);
       } catch (const std::exception& e) {
         Logger->LogError(e.what(), LogSource::Dedicated);
@@ -302,7 +388,7 @@ int RunDedicated(const TDedicatedOptions& options) {
       // Commands wake the loop at once; the frame still comes at its time.
       if (input.Wait(waitMs))
         input.Read([&](const std::string& line) {
-          if (!line.empty() && !Command(line, settings, quit, ConsolePrint, "terminal"))
+          if (!line.empty() && !Command(line, commands, ConsolePrint, "terminal"))
             Info("Unknown command: " + line + " (help lists them)");
         });
       std::this_thread::sleep_until(next);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kSection = "Dedicated";
 
-enum class TKind { Text, Port, Discovery, Players, Bots, Gold, RoundTime, JoinTime, Flag, Skill, Name, Master, MatchRounds, MatchTime, Control, Password };
+enum class TKind { Text, Port, Discovery, Players, Bots, Gold, RoundTime, JoinTime, Flag, Skill, Name, Master, MatchRounds, MatchTime, Control, Password, Maps, MapRounds, MapTime };
 
 struct TOption {
   const char* Key;  // "--<key>" and the config.ini key
@@ -44,6 +44,12 @@ constexpr TOption kOptions[] = {
      "rounds with players after which the match ends and the server exits, 0 for no limit, at most 10000 (0)"},
     {"matchtime", TKind::MatchTime, "MINUTES",
      "minutes from the allocation (or the start, without --agones) after which the match ends and the server exits, 0 for no limit, at most 10080 (0)"},
+    {"maps", TKind::Maps, "NAME,NAME,...",
+     "a map rotation: the levels in turn, the first at the start (replaces --map), each for --maprounds rounds or "
+     "--maptime minutes; every player goes on with the server, bots kept, scores from nothing (none)"},
+    {"maprounds", TKind::MapRounds, "N", "rounds with players on each map of the rotation, 0 for no limit, at most 10000 (0)"},
+    {"maptime", TKind::MapTime, "MINUTES",
+     "minutes on each map of the rotation (the round under way is finished), 0 for no limit, at most 10080 (0)"},
     {"password", TKind::Password, "TEXT",
      "what players give to join, 1 to 24 characters from ! to ~ (none: anyone joins)"},
     {"adminpassword", TKind::Password, "TEXT",
@@ -109,6 +115,27 @@ bool Apply(TDedicatedOptions& o, const TOption& option, const std::string& value
     case TKind::MatchTime:
       if (!(n = InRange(value, 0, 10080))) return false;
       o.MatchMinutes = *n;
+      return true;
+    case TKind::Maps: {
+      std::vector<std::string> maps;
+      for (const std::string& map : SplitDiscoveryTargets(value)) {
+        if (map.empty() || map.size() > 25 || map.find_first_of("/\\: \t") != std::string::npos ||
+            map.find("..") != std::string::npos)
+          return false;
+        maps.push_back(map);
+      }
+      if (maps.empty()) return false;
+      o.Maps = maps;
+      o.Map = maps[0];
+      return true;
+    }
+    case TKind::MapRounds:
+      if (!(n = InRange(value, 0, 10000))) return false;
+      o.MapRounds = *n;
+      return true;
+    case TKind::MapTime:
+      if (!(n = InRange(value, 0, 10080))) return false;
+      o.MapMinutes = *n;
       return true;
     case TKind::Password:
       if (!ValidPassword(value)) return false;

@@ -33,6 +33,12 @@ struct TDedicatedOptions {
   // Where the control socket listens: empty for grimvale-PORT.sock in the
   // runtime directory (DefaultControlSocket), "none" for no socket.
   std::string ControlSocket;
+  // The map rotation: the maps in turn (the first is played first and
+  // replaces Map), each for MapRounds rounds with players or MapMinutes
+  // minutes (0: not that limit); fewer than two maps or no limit: none.
+  std::vector<std::string> Maps;
+  int32_t MapRounds = 0;
+  int32_t MapMinutes = 0;
   // What players prove to join, and to run the server's commands (empty:
   // none); never logged or printed.
   std::string Password, AdminPassword;

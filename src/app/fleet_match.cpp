@@ -98,7 +98,10 @@ void TFleetMatch::FollowPlayers() {
 }
 
 void TFleetMatch::CountRounds() {
-  if (!Characters || Characters->RoundsEnded == roundsSeen) return;
+  if (!Characters) return;
+  // Another map (the rotation's, the map command's) counts its rounds from nothing.
+  if (Characters->RoundsEnded < roundsSeen) roundsSeen = Characters->RoundsEnded;
+  if (Characters->RoundsEnded == roundsSeen) return;
   roundsSeen = Characters->RoundsEnded;
   // An empty server ends its empty round every few seconds: those are no match.
   if (allocated && Characters->TerroristCount + Characters->CounterCount > 0) ++matchRounds;

@@ -26,7 +26,7 @@ inline constexpr uint32_t kShutdownPatienceMs = 3000;  // for the sidecar to tak
 inline constexpr const char* kMapAnnotation = "grimvale.example/map";
 
 struct TFleetHooks {
-  // Loads another level while nobody is connected; false when it failed
+  // Loads another level, the players and bots kept; false when it failed
   // (the previous level runs again).
   std::function<bool(const std::string& map)> SwitchMap;
   std::function<void(const std::string& text)> Tell;      // to every player

@@ -236,7 +236,11 @@ void Tgame::FreeLevelObjects() {
 }
 
 void Tgame::RequestLevel(const std::string& name) {
-  if (LevelRunning) {
+  // The server this machine plays on went on to another map (its rotation,
+  // its map command): the player goes with it and the session goes on,
+  // without the question that would end the session.
+  const bool serverMovedOn = Network && Network->IsClient && Network->Client && Network->Client->Started;
+  if (LevelRunning && !serverMovedOn) {
     PendingLevel = name;
     if (GUIAdd) GUIAdd->ShowSwitchLevel();
     return;

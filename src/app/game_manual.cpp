@@ -48,6 +48,8 @@ TManual GameManual() {
                           "unban, mute and unmute are logged with who gave them.",
                           ServerCommandHelp()};
   commands.Items.push_back({"help", "lists the commands (dedicated server)"});
+  commands.Items.push_back({"map <name>", "plays the map now, every player going on with the server (dedicated server)"});
+  commands.Items.push_back({"nextmap", "goes on to the rotation's next map now (dedicated server)"});
   commands.Items.push_back({"quit", "ends the dedicated server, as SIGTERM does"});
 
   TManualSection exitStatus{"Exit status",

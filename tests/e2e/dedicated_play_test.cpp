@@ -70,3 +70,26 @@ TEST(EndToEnd, TwoGamesJoinOneDedicatedServerAndSeeEachOther) {
   EXPECT_TRUE(one.WaitForLog("Server disconnected!", 10000)) << one.Log();
   EXPECT_TRUE(two.WaitForLog("Server disconnected!", 10000)) << two.Log();
 }
+
+// A rotation's next map reaches a game that plays on the server: it loads
+// the map and plays on in the same session, without a question.
+TEST(EndToEnd, AGameGoesOnWithItsServerToTheNextMap) {
+  const std::string port = std::to_string(FreePort());
+  TDedicatedProcess server(
+      {"--servername", "Box Server", "--tcpport", port, "--udpport", port, "--maps", "arena,depot", "--maprounds", "5"});
+  ASSERT_TRUE(server.WaitForOutput("type help for the commands")) << server.Output();
+  TXServer screen;
+  E2E_REQUIRE_X(screen.Running());
+  TGameProcess one(screen, "one");
+  ASSERT_TRUE(one.WaitForLog("The Initialization has been done")) << one.Log();
+  JoinFromTheMenu(one, kTerroristX, port);
+  ASSERT_TRUE(one.WaitForLog("Level: \"arena\" has been loaded", 10000)) << one.Log();
+
+  server.Input("nextmap");
+  EXPECT_TRUE(one.WaitForLog("Level: \"depot\" has been loaded", 20000)) << one.Log();
+  server.Input("status");
+  ASSERT_TRUE(server.WaitForOutput("map depot", 5000)) << server.Output();
+  EXPECT_TRUE(server.WaitForOutput("slot 0 \"", 5000)) << server.Output();
+  EXPECT_EQ(server.Output().find("(joining)"), std::string::npos) << server.Output();
+  EXPECT_EQ(one.Log().find("Server disconnected"), std::string::npos) << one.Log();
+}
