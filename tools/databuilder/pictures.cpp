@@ -67,7 +67,7 @@ TCanvas Dollar() {
   c.Ring(32, 32, 24, 2, Hex(0x9a7414));
   TFontFace face("dejavu/DejaVuSans-Bold.ttf", 40);
   const int w = face.TextWidth("$");
-  face.DrawText(c, 32 - w / 2, 46, "$", Hex(0x5a4008));
+  DrawText(face, c, 32 - w / 2, 46, "$", Hex(0x5a4008));
   Halo(c);
   return c;
 }
@@ -164,11 +164,11 @@ TCanvas MenuBackground() {
   TFontFace title("dejavu/DejaVuSerif-Bold.ttf", 110);
   const std::string name = "GRIMVALE";
   const int tw = title.TextWidth(name);
-  title.DrawText(c, (W - tw) / 2 + 5, 205, name, Hex(0x000000, 0.8f));
-  title.DrawText(c, (W - tw) / 2, 200, name, Hex(0xa21010));
+  DrawText(title, c, (W - tw) / 2 + 5, 205, name, Hex(0x000000, 0.8f));
+  DrawText(title, c, (W - tw) / 2, 200, name, Hex(0xa21010));
   TFontFace sub("dejavu/DejaVuSans.ttf", 22);
   const std::string tag = "two teams - one town - no mercy";
-  sub.DrawText(c, (W - sub.TextWidth(tag)) / 2, 240, tag, Hex(0xc8b8a8, 0.9f));
+  DrawText(sub, c, (W - sub.TextWidth(tag)) / 2, 240, tag, Hex(0xc8b8a8, 0.9f));
   return c;
 }
 
