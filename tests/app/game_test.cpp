@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "app/event_handler.h"
 #include "app/game.h"
+#include "core/field_of_view.h"
 #include "core/gl_api.h"
 #include "core/key_codes.h"
 #include "core/logger.h"
@@ -78,7 +79,8 @@ TEST_F(GameRig, ResizeUpdatesScreenThenViewportAndProjection) {
     EXPECT_EQ(viewport[3], std::max(c.h, 1));
     GLfloat projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    // The field of view's height on every screen shape.
+    double f = 1.0 / std::tan(VerticalFieldOfView(TVideoConfig::kDefaultFieldOfView) / 2 * M_PI / 180.0);
     EXPECT_NEAR(projection[5], f, 1e-4);
     EXPECT_NEAR(projection[0], f / c.aspect, 1e-4);
     GLint mode;
