@@ -74,8 +74,8 @@ TManual GameManual() {
       "within it with a line in the log.",
       {{"ResolutionX=0, ResolutionY=0",
         "the desktop's size (the default); any other pair is a size of its own, 640 x 480 to 16384 x 16384. A mode "
-        "the display refuses opens a window that fits the desktop. Takes effect at the next start, as do "
-        "GoWindowMode and BitDepth"},
+        "the display refuses opens a window that fits the desktop. Setup applies it at once, as GoWindowMode; "
+        "BitDepth takes effect at the next start"},
        {"FieldOfView=90", "degrees across a 4:3 view, 55 to 110; wider screens keep its height and see more at the sides"},
        {"UIScale=0",
         "how large menus, dialogs, HUD, console and chat are drawn: 0 is Auto, the largest scale at which the "

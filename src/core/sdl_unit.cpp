@@ -116,6 +116,25 @@ static void SetVideoMode(const TVideoMode& mode, int bitDepth) {
   }
 }
 
+// A mode the display cannot show is no reason to stay away: a window that
+// fits the desktop does, and the setting stays for another display.
+static void SetModeOrWindow(const TVideoMode& mode, int bitDepth) {
+  SetVideoMode(mode, bitDepth);
+  if (ScreenSurface) return;
+  const TVideoMode fallback = FallbackWindow(mode, DisplayInfo.Desktop);
+  if (Logger)
+    Logger->LogInfo("The display refused " + mode.Text() +
+                        ((VideoFlags & SDL_FULLSCREEN) ? " full screen" : " in a window") + ", opening a window of " +
+                        fallback.Text(),
+                    LogSource::Sdl);
+  VideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
+  SetVideoMode(fallback, bitDepth);
+}
+
+static void LogVideoMode() {
+  if (Logger) Logger->LogInfo("Video mode: " + TVideoMode{ScreenWidth, ScreenHeight}.Text(), LogSource::Sdl);
+}
+
 void TSDL_UNIT::ShowFrameRateInCaption(int32_t fps) {
   captionFrameRate = fps;
   const std::string caption = "Grimvale [" + std::to_string(fps) + " FPS]";
@@ -154,18 +173,7 @@ bool TSDL_UNIT::OpenWindow() {
   int bitDepth = GameVars->Video->BitDepth;
   if (bitDepth < 8 || bitDepth > 32) bitDepth = 0;
 
-  SetVideoMode(mode, bitDepth);
-  if (!ScreenSurface) {
-    // A mode the display cannot show is no reason to stay away: a window
-    // that fits the desktop does, and the setting stays for another display.
-    const TVideoMode fallback = FallbackWindow(mode, DisplayInfo.Desktop);
-    if (Logger)
-      Logger->LogInfo("The display refused " + mode.Text() + (fullscreen ? " full screen" : " in a window") +
-                          ", opening a window of " + fallback.Text(),
-                      LogSource::Sdl);
-    VideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
-    SetVideoMode(fallback, bitDepth);
-  }
+  SetModeOrWindow(mode, bitDepth);
   if (!ScreenSurface) {
     ReportFailure("Erzeugen einer OpenGL-Zeichenfläche schlug fehl: ", true);
     Quit();
@@ -174,7 +182,7 @@ bool TSDL_UNIT::OpenWindow() {
   // What the display gave, which a window manager may have changed.
   ScreenWidth = ScreenSurface->w;
   ScreenHeight = ScreenSurface->h;
-  if (Logger) Logger->LogInfo("Video mode: " + TVideoMode{ScreenWidth, ScreenHeight}.Text(), LogSource::Sdl);
+  LogVideoMode();
   SDL_EnableUNICODE(0);  // EnableTextInput turns it on while an edit has the focus
 
   if (SDLNet_Init() < 0) {
@@ -195,6 +203,46 @@ bool TSDL_UNIT::SetViewport(int32_t width, int32_t height) {
                  static_cast<double>(width) / height, 0.1, 600.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  return true;
+}
+
+bool TSDL_UNIT::ApplyVideoSettings() {
+  if (!ScreenSurface || !GameVars) return false;
+  const bool fullscreen = !GameVars->Video->GoWindowMode;
+  const TVideoMode mode = RequestedMode({GameVars->Video->ResolutionX, GameVars->Video->ResolutionY}, fullscreen,
+                                        DisplayInfo.Desktop);
+  const uint32_t flags = fullscreen ? VideoFlags | SDL_FULLSCREEN : VideoFlags & ~static_cast<uint32_t>(SDL_FULLSCREEN);
+  const TVideoMode before{ScreenWidth, ScreenHeight};
+  const uint32_t flagsBefore = VideoFlags;
+  if (mode == before && flags == VideoFlags) return true;
+  // The depth the window has: another would make SDL a new window and context.
+  const int depth = ScreenSurface->format->BitsPerPixel;
+  // A texture of the old context tells whether the new mode kept it.
+  GLuint probe = 0;
+  glGenTextures(1, &probe);
+  glBindTexture(GL_TEXTURE_2D, probe);
+  const uint8_t texel[4] = {};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  VideoFlags = flags;
+  SetModeOrWindow(mode, depth);
+  if (!ScreenSurface) {
+    if (Logger) Logger->LogInfo("No window of " + mode.Text() + ", back to " + before.Text(), LogSource::Sdl);
+    VideoFlags = flagsBefore;
+    SetVideoMode(before, depth);
+  }
+  if (!ScreenSurface) {
+    ReportFailure("Erzeugen einer OpenGL-Zeichenfläche schlug fehl: ", true);
+    return false;
+  }
+  if (!glIsTexture(probe) && Logger)
+    Logger->LogError("The new video mode came with a new OpenGL context: pictures return at the next start",
+                     LogSource::Sdl);
+  glDeleteTextures(1, &probe);
+  ScreenWidth = ScreenSurface->w;
+  ScreenHeight = ScreenSurface->h;
+  LogVideoMode();
+  if (EventSink) EventSink->Resize(ScreenWidth, ScreenHeight);
+  SetViewport(ScreenWidth, ScreenHeight);
   return true;
 }
 

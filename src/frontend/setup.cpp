@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/convert.h"
 #include "core/logger.h"
+#include "core/sdl_unit.h"
 #include "core/video_mode.h"
 #include "gui/ui_scale.h"
 #include "frontend/gui_add.h"
@@ -222,7 +223,9 @@ void ApplySetup() {
     if (Logger) Logger->LogError(e.what(), "GUIAdds");
   }
   HideWindow(SetupWindow);
-  // The UI scale applies at once: every window is laid out again for it.
+  // Resolution and window mode apply at once (the colour depth at the next
+  // start), and so does the UI scale: every window is laid out again for it.
+  if (SDLUnit) SDLUnit->ApplyVideoSettings();
   if (GUIManager && GUIAdd) {
     GUIManager->SetScreen(GUIManager->PixelWidth, GUIManager->PixelHeight,
                           UIScaleFor(video.UIScale, GUIManager->PixelWidth, GUIManager->PixelHeight));
