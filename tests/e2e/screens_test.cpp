@@ -121,6 +121,18 @@ TLines PlayOn(int w, int h) {
   return lines;
 }
 
+// A first start, without any config.ini, on a 1920 x 1080 desktop: the
+// desktop's size read before the first mode, and the window at that size.
+TEST(EndToEnd, AFirstStartOpensAtTheDesktopsOwnSize) {
+  TXServer x(1920, 1080);
+  E2E_REQUIRE_X(x.Running());
+  TGameProcess game(x, "first-start-1920x1080", {}, "", TSettings::Fresh);
+  const TScreen menu = WaitForMainMenu(game);
+  ASSERT_EQ(menu.Width, 1920);
+  EXPECT_TRUE(game.WaitForLog("Desktop: 1920 * 1080")) << game.Log();
+  EXPECT_TRUE(game.WaitForLog("Video mode: 1920 * 1080")) << game.Log();
+}
+
 class Screens : public testing::TestWithParam<std::pair<int, int>> {};
 
 }  // namespace
