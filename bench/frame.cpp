@@ -1,7 +1,10 @@
-// A game frame at 800 x 600 on each map New Game offers: the level drawn
-// from the local player's eye with 16 and 32 characters (models and weapons)
-// standing in view, against the same frame without them. The figures, wall
-// and main-thread CPU time, are printed side by side after the runs.
+// A game frame on each map New Game offers, at 800 x 600 and at the 1920 x
+// 1080 a first start now opens on such a desktop (the default field of
+// view): the level drawn from the local player's eye with 16 and 32
+// characters (models and weapons) standing in view, against the same frame
+// without them. The figures, wall and main-thread CPU time, are printed side
+// by side after the runs, each size's beside 800 x 600's. Run on a display of
+// 1920 x 1080 or more (xvfb-run -s "-screen 0 1920x1080x24").
 // "faults" counts the main thread's page faults per frame: on a software
 // renderer in a virtual machine each costs microseconds, and memory the
 // driver allocates anew every frame shows there first. "all_threads_ms" is
@@ -9,6 +12,8 @@
 // time it would take on one free core, less moved by other load.
 #include "app/camera.h"
 #include "bench_support.h"
+#include "core/config.h"
+#include "core/field_of_view.h"
 #include "core/gl_api.h"
 #include "core/paths.h"
 #include "core/platform.h"
@@ -29,6 +34,11 @@ const char* const kMapNames[] = {"arena", "compound", "depot", "tower"};
 constexpr int kMaps = sizeof(kMapNames) / sizeof(kMapNames[0]);
 constexpr int kCharacters = 32;
 const int kShown[3] = {0, 16, 32};
+struct TScreenSize {
+  int W, H;
+};
+constexpr TScreenSize kScreens[] = {{800, 600}, {1920, 1080}};
+constexpr int kScreenCount = sizeof(kScreens) / sizeof(kScreens[0]);
 
 // Main-thread CPU seconds per frame of each timed loop, by the same names.
 std::map<std::string, double> gCpuPerIteration;
@@ -45,8 +55,10 @@ long ThreadPageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
-std::string Key(int map, int shown) {
-  return std::string(kMapNames[map]) + (shown ? " with " + std::to_string(shown) + " characters" : " level only");
+std::string Key(int map, int shown, int screen) {
+  return std::string(kMapNames[map]) + " at " + std::to_string(kScreens[screen].W) + "x" +
+         std::to_string(kScreens[screen].H) +
+         (shown ? " with " + std::to_string(shown) + " characters" : " level only");
 }
 
 bool OpenWindow() {
@@ -57,11 +69,12 @@ bool OpenWindow() {
     if (display && *display && SDL_Init(SDL_INIT_VIDEO) == 0) {
       SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
       SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-      if (SDL_SetVideoMode(800, 600, 0, SDL_OPENGL)) state = 1;
+      // The largest size; smaller frames draw into its corner.
+      const TScreenSize& largest = kScreens[kScreenCount - 1];
+      if (SDL_SetVideoMode(largest.W, largest.H, 0, SDL_OPENGL)) state = 1;
     }
     if (state == 1) {
       glext::LoadGLExtensions();
-      glViewport(0, 0, 800, 600);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       glEnable(GL_TEXTURE_2D);
@@ -114,12 +127,13 @@ void Show(TScene& scene, int shown) {
   }
 }
 
-void Frame(TScene& scene, bool withCharacters) {
+void Frame(TScene& scene, bool withCharacters, const TScreenSize& size) {
   static TFrustum frustum;
+  glViewport(0, 0, size.W, size.H);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(60, 800.0 / 600.0, 0.5, 300);
+  gluPerspective(VerticalFieldOfView(TVideoConfig::kDefaultFieldOfView), double(size.W) / size.H, 0.5, 300);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   const TCharacter& eye = *scene.Characters->LocalCharacter;
@@ -139,20 +153,23 @@ void BM_Frame(benchmark::State& state) {
   if (!OpenWindow()) return state.SkipWithError("no display");
   const int map = static_cast<int>(state.range(0));
   const int shown = static_cast<int>(state.range(1));
+  const int screen = static_cast<int>(state.range(2));
   TScene& scene = Scene(map);
   Show(scene, shown);
-  Frame(scene, shown > 0);  // builds the level's display lists
+  Frame(scene, shown > 0, kScreens[screen]);  // builds the level's display lists
   const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   const long faults = ThreadPageFaults();
-  Timed(state, Key(map, shown), [&] { Frame(scene, shown > 0); });
+  const std::string key = Key(map, shown, screen);
+  Timed(state, key, [&] { Frame(scene, shown > 0, kScreens[screen]); });
   if (state.iterations() == 0) return;
   const double frames = static_cast<double>(state.iterations());
-  gCpuPerIteration[Key(map, shown)] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu) / frames;
+  gCpuPerIteration[key] = (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu) / frames;
   state.counters["faults"] = static_cast<double>(ThreadPageFaults() - faults) / frames;
   state.counters["all_threads_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all) * 1e3 / frames;
 }
 BENCHMARK(BM_Frame)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kMaps - 1, 1), {kShown[0], kShown[1], kShown[2]}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kMaps - 1, 1), {kShown[0], kShown[1], kShown[2]},
+                   benchmark::CreateDenseRange(0, kScreenCount - 1, 1)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -168,19 +185,24 @@ int main(int argc, char** argv) {
 
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n");
-  for (int map = 0; map < kMaps; ++map) {
-    const std::string level = Key(map, 0);
-    if (!gSecondsPerIteration.count(level) || !gCpuPerIteration.count(level)) continue;
-    const double wall = gSecondsPerIteration[level], cpu = gCpuPerIteration[level];
-    std::printf("%s: %.2f ms per frame, %.2f ms main-thread CPU\n", level.c_str(), wall * 1e3, cpu * 1e3);
-    for (int shown : {kShown[1], kShown[2]}) {
-      const std::string key = Key(map, shown);
-      if (!gSecondsPerIteration.count(key) || !gCpuPerIteration.count(key)) continue;
-      const double w = gSecondsPerIteration[key], c = gCpuPerIteration[key];
-      std::printf("%s: %.2f ms per frame (%.2fx), %.2f ms main-thread CPU (%.2fx)\n", key.c_str(), w * 1e3, w / wall,
-                  c * 1e3, c / cpu);
+  for (int map = 0; map < kMaps; ++map)
+    for (int screen = 0; screen < kScreenCount; ++screen) {
+      const std::string level = Key(map, 0, screen), small = Key(map, 0, 0);
+      if (!gSecondsPerIteration.count(level) || !gCpuPerIteration.count(level)) continue;
+      const double wall = gSecondsPerIteration[level], cpu = gCpuPerIteration[level];
+      std::printf("%s: %.2f ms per frame, %.2f ms main-thread CPU", level.c_str(), wall * 1e3, cpu * 1e3);
+      if (screen > 0 && gSecondsPerIteration.count(small))
+        std::printf(" (%.2fx the frame at 800x600, %.1fx the pixels)", wall / gSecondsPerIteration[small],
+                    double(kScreens[screen].W) * kScreens[screen].H / (kScreens[0].W * kScreens[0].H));
+      std::printf("\n");
+      for (int shown : {kShown[1], kShown[2]}) {
+        const std::string key = Key(map, shown, screen);
+        if (!gSecondsPerIteration.count(key) || !gCpuPerIteration.count(key)) continue;
+        const double w = gSecondsPerIteration[key], c = gCpuPerIteration[key];
+        std::printf("%s: %.2f ms per frame (%.2fx), %.2f ms main-thread CPU (%.2fx)\n", key.c_str(), w * 1e3,
+                    w / wall, c * 1e3, c / cpu);
+      }
     }
-  }
   delete Weapons;
   Weapons = nullptr;
   benchmark::Shutdown();

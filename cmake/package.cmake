@@ -24,6 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # ray-tracing library the light bake uses; without it the game bakes a
 # changed map more slowly, and a dedicated server never bakes.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libopenal1, libembree3-3")
+# The game makes its glyphs from these at the size the screen shows them;
+# without them text is drawn from the data tree's images, less sharp.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://grimvale.example/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The server's user and group exist before its service may start.

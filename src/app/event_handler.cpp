@@ -17,6 +17,7 @@
 #include "game/demo_recorder.h"
 #include "game/ki.h"
 #include "gui/gui_manager.h"
+#include "gui/ui_scale.h"
 #include "net/network.h"
 #include "render/render_pass.h"
 #include "world/level.h"
@@ -240,7 +241,7 @@ void TEventHandler::MouseMotion(uint16_t x, uint16_t y) {
   // A watched team mate looks where they look; the own view and the free
   // camera turn with the mouse.
   const TWatch watch = player ? Characters->Spectator.Mode() : TWatch::Self;
-  if (Game->InGame && !Game->CursorVisible && Cam && player && GameVars && watch != TWatch::Mate) {
+  if (Game && Game->InGame && !Game->CursorVisible && Cam && player && GameVars && watch != TWatch::Mate) {
     const TMouseConfig& mouse = *GameVars->Mouse;
     // The rules turn the player too (a spawn faces the level): the camera
     // turns on from the current view.
@@ -256,7 +257,7 @@ void TEventHandler::MouseMotion(uint16_t x, uint16_t y) {
     else if (!DemoPlayback)  // a demo's recorder looks where it looked
       player->SetView(yaw, pitch);
   }
-  if (GUIManager) GUIManager->MouseMove(x, y);
+  if (GUIManager) GUIManager->MouseMove(GUIManager->FromScreen(x), GUIManager->FromScreen(y));
 }
 
 // With "InvertMouse" the left and right buttons trade places, for the GUI too.
@@ -282,20 +283,18 @@ void TEventHandler::MouseDown(uint8_t button, uint16_t x, uint16_t y) {
       player->SetWeaponSlot((player->WeaponSlot + 3) % 4);
     }
   }
-  if (GUIManager) GUIManager->MouseDown(x, y, button);
+  if (GUIManager) GUIManager->MouseDown(GUIManager->FromScreen(x), GUIManager->FromScreen(y), button);
 }
 
 void TEventHandler::MouseUp(uint8_t button, uint16_t x, uint16_t y) {
   button = MappedButton(button);
   if (button == 1) FireHeld = false;
-  if (GUIManager) GUIManager->MouseUp(x, y, button);
+  if (GUIManager) GUIManager->MouseUp(GUIManager->FromScreen(x), GUIManager->FromScreen(y), button);
 }
 
 void TEventHandler::Resize(int32_t width, int32_t height) {
-  if (GUIManager) {
-    GUIManager->ScreenWidth = width;
-    GUIManager->ScreenHeight = height;
-  }
+  // The windows keep the layout of the window files, drawn at the UI scale.
+  if (GUIManager) GUIManager->SetScreen(width, height, UIScaleFor(GameVars ? GameVars->Video->UIScale : 0, width, height));
   ScreenWidth = width;
   ScreenHeight = height;
   ScreenCenterX = width / 2;

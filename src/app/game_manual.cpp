@@ -75,6 +75,20 @@ TManual GameManual() {
         "A public server sends a heartbeat when it starts, every 5 minutes, when its player count changes (at once "
         "the first time, then at most once a minute) and when it shuts down."}}};
 
+  TManualSection screen{
+      "Screen",
+      "The game opens full screen at the desktop's own size, or in a window five sixths of it. Keys of the "
+      "[TVideoConfig] section of config.ini, also set on Setup's video page; a value outside its range is brought "
+      "within it with a line in the log.",
+      {{"ResolutionX=0, ResolutionY=0",
+        "the desktop's size (the default); any other pair is a size of its own, 640 x 480 to 16384 x 16384. A mode "
+        "the display refuses opens a window that fits the desktop. Setup applies it at once, as GoWindowMode; "
+        "BitDepth takes effect at the next start"},
+       {"FieldOfView=90", "degrees across a 4:3 view, 55 to 110; wider screens keep its height and see more at the sides"},
+       {"UIScale=0",
+        "how large menus, dialogs, HUD, console and chat are drawn: 0 is Auto, the largest scale at which the "
+        "800 x 600 layout fits (min(width / 800, height / 600)); 1 up to that otherwise"}}};
+
   TManualSection files{
       "Files",
       "The data tree lies beside the executable (a build or a copied tree) or, installed, in "
@@ -116,6 +130,6 @@ TManual GameManual() {
        {"DISPLAY", "the X display the game's window opens on; the dedicated server needs none"}}};
 
   TManualSection seeAlso{"See also", "lvltool(1), modeltool(1), guitool(1), grimvale-master(8), qstat(1)", {}};
-  m.Sections = {options, commands, queries, exitStatus, files, environment, seeAlso};
+  m.Sections = {options, commands, queries, exitStatus, screen, files, environment, seeAlso};
   return m;
 }

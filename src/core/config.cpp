@@ -1,6 +1,7 @@
 // Section objects of config.ini and the game variables.
 #include "core/config.h"
 
+#include "core/convert.h"
 #include "core/key_codes.h"
 #include "core/logger.h"
 #include "core/volume_sink.h"
@@ -65,29 +66,40 @@ std::vector<TConfigKey> TVideoConfig::Keys() {
           {"EnableShader", &enableShader, 0},
           {"GoWindowMode", &GoWindowMode, 0},
           {"Gamma", &Gamma, 1.0},
-          {"ResolutionX", &ResolutionX, 800},
-          {"ResolutionY", &ResolutionY, 600},
+          {"ResolutionX", &ResolutionX, 0},
+          {"ResolutionY", &ResolutionY, 0},
           {"GraphicQuality", &GraphicQuality, 1},
           {"BitDepth", &BitDepth, 1},
-          {"Lightmaps", &Lightmaps, 1}};
+          {"Lightmaps", &Lightmaps, 1},
+          {"FieldOfView", &FieldOfView, kDefaultFieldOfView},
+          {"UIScale", &UIScale, 0}};
 }
 
-int32_t TVideoConfig::ResolutionIndex() const {
-  switch (ResolutionX) {
-    case 800: return 0;
-    case 1024: return 1;
-    case 1152: return 2;
-    case 1280: return ResolutionY == 800 ? 3 : 4;
-    case 1600: return 5;
-    default: return 3;
+void TVideoConfig::LoadFromIni(const TIniFile& ini) {
+  TAllConfig::LoadFromIni(ini);
+  ClampValues();
+}
+
+namespace {
+// Clamps one value, and says so in the log naming the key.
+template <typename T>
+void ClampLogged(T& value, T low, T high, T fallback, const char* key) {
+  const T was = value;
+  value = value != value ? fallback : std::clamp(value, low, high);  // NaN: the fallback
+  if (value != was && Logger)
+    Logger->LogInfo(std::string("config.ini: ") + key + "=" + FloatToStr(double(was)) + " is out of range, using " +
+                        FloatToStr(double(value)),
+                    "Main");
+}
+}  // namespace
+
+void TVideoConfig::ClampValues() {
+  if (!DesktopResolution()) {
+    ClampLogged(ResolutionX, kMinResolutionX, kMaxResolution, kMinResolutionX, "ResolutionX");
+    ClampLogged(ResolutionY, kMinResolutionY, kMaxResolution, kMinResolutionY, "ResolutionY");
   }
-}
-
-void TVideoConfig::SetResolutionIndex(int32_t index) {
-  static const int32_t modes[6][2] = {{800, 600}, {1024, 768}, {1152, 864}, {1280, 800}, {1280, 1024}, {1600, 1200}};
-  if (index < 0 || index > 5) return;
-  ResolutionX = modes[index][0];
-  ResolutionY = modes[index][1];
+  ClampLogged(FieldOfView, kMinFieldOfView, kMaxFieldOfView, kDefaultFieldOfView, "FieldOfView");
+  if (UIScale != 0) ClampLogged(UIScale, kMinUIScale, kMaxUIScale, 0.0f, "UIScale");
 }
 
 int32_t TVideoConfig::BitDepthIndex() const {

@@ -46,8 +46,6 @@ class TAllConfig {
 class TVideoConfig : public TAllConfig {
  public:
   explicit TVideoConfig(std::string fileName);
-  int32_t ResolutionIndex() const;
-  void SetResolutionIndex(int32_t index);
   int32_t BitDepthIndex() const;
   void SetBitDepthIndex(int32_t index);
   bool EnableShader() const { return enableShader; }
@@ -59,15 +57,34 @@ class TVideoConfig : public TAllConfig {
   bool VerticalSyncronisation = false;
   bool GoWindowMode = false;
   float Gamma = 1.0f;
-  int32_t ResolutionX = 800;
-  int32_t ResolutionY = 600;
+  // 0 x 0 is the desktop's own size (the default since files stopped saying
+  // 800 x 600 for everyone); any other pair a size of the player's own, kept
+  // within these bounds.
+  static constexpr int32_t kMinResolutionX = 640, kMinResolutionY = 480, kMaxResolution = 16384;
+  int32_t ResolutionX = 0;
+  int32_t ResolutionY = 0;
+  bool DesktopResolution() const { return ResolutionX == 0 && ResolutionY == 0; }
+  // Degrees across a 4:3 view; a wider screen keeps the height of the view
+  // and sees more at the sides. 58 is the old fixed 45 degrees upright.
+  static constexpr int32_t kDefaultFieldOfView = 90, kMinFieldOfView = 55, kMaxFieldOfView = 110;
+  int32_t FieldOfView = kDefaultFieldOfView;
+  // Screen pixels per pixel of the 800 x 600 layout of menus, dialogs and
+  // HUD; 0 is Auto (the largest that fits, see gui/ui_scale.h). The screen
+  // may cap a larger value at run time.
+  static constexpr float kMinUIScale = 1, kMaxUIScale = 8;
+  float UIScale = 0;
   int32_t GraphicQuality = 1;
   int32_t BitDepth = 1;
   // Levels drawn with their baked light (map.light); off, the fixed light of
   // old, which costs the software renderer one texture less.
   bool Lightmaps = true;
 
+  // Brings resolution, field of view and UI scale into their ranges, each
+  // change a log line; loading does it.
+  void ClampValues();
+
  protected:
+  void LoadFromIni(const TIniFile& ini) override;
   const char* Section() const override;
   std::vector<TConfigKey> Keys() override;
 

@@ -2,12 +2,14 @@
 #include "core/sdl_unit.h"
 
 #include "core/config.h"
+#include "core/field_of_view.h"
 #include "core/gl_api.h"
 #include "core/log_sources.h"
 #include "core/logger.h"
 #include "core/platform.h"
 #include "core/platform_events.h"
 #include "core/run_state.h"
+#include "core/video_mode.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_net.h>
@@ -84,6 +86,55 @@ static void SetGLAttributes(int attempt) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt == 0 ? 6 : 0);
 }
 
+// Asked before the first mode is set, SDL reports the desktop's own size.
+static void ReadDisplayInfo(const SDL_VideoInfo& info) {
+  DisplayInfo.Desktop = {info.current_w, info.current_h};
+  std::vector<TVideoMode> modes;
+  SDL_Rect** listed = SDL_ListModes(nullptr, SDL_OPENGL | SDL_FULLSCREEN);
+  // (SDL_Rect**)-1 means any size will do: the desktop's is then the one to offer.
+  if (listed == reinterpret_cast<SDL_Rect**>(-1))
+    modes.push_back(DisplayInfo.Desktop);
+  else
+    for (int i = 0; listed && listed[i]; ++i) modes.push_back({listed[i]->w, listed[i]->h});
+  DisplayInfo.Modes = SortedModes(std::move(modes));
+  if (Logger) {
+    std::string line = "Desktop: " + DisplayInfo.Desktop.Text() + "; modes:";
+    for (size_t i = 0; i < DisplayInfo.Modes.size(); ++i) line += (i ? ", " : " ") + DisplayInfo.Modes[i].Text();
+    Logger->LogInfo(line, LogSource::Sdl);
+  }
+}
+
+// Sets ScreenSurface, null when every set of GL attributes was refused.
+static void SetVideoMode(const TVideoMode& mode, int bitDepth) {
+  ScreenSurface = nullptr;
+  for (int attempt = 0; attempt < 3 && !ScreenSurface; ++attempt) {
+    SetGLAttributes(attempt);
+    ScreenSurface = SDL_SetVideoMode(mode.Width, mode.Height, bitDepth, VideoFlags);
+    if (!ScreenSurface && Logger)
+      Logger->LogInfo(std::string("Video mode refused (") + SDL_GetError() + "), retrying with fewer GL attributes",
+                      LogSource::Sdl);
+  }
+}
+
+// A mode the display cannot show is no reason to stay away: a window that
+// fits the desktop does, and the setting stays for another display.
+static void SetModeOrWindow(const TVideoMode& mode, int bitDepth) {
+  SetVideoMode(mode, bitDepth);
+  if (ScreenSurface) return;
+  const TVideoMode fallback = FallbackWindow(mode, DisplayInfo.Desktop);
+  if (Logger)
+    Logger->LogInfo("The display refused " + mode.Text() +
+                        ((VideoFlags & SDL_FULLSCREEN) ? " full screen" : " in a window") + ", opening a window of " +
+                        fallback.Text(),
+                    LogSource::Sdl);
+  VideoFlags &= ~static_cast<uint32_t>(SDL_FULLSCREEN);
+  SetVideoMode(fallback, bitDepth);
+}
+
+static void LogVideoMode() {
+  if (Logger) Logger->LogInfo("Video mode: " + TVideoMode{ScreenWidth, ScreenHeight}.Text(), LogSource::Sdl);
+}
+
 void TSDL_UNIT::ShowFrameRateInCaption(int32_t fps) {
   captionFrameRate = fps;
   const std::string caption = "Grimvale [" + std::to_string(fps) + " FPS]";
@@ -112,26 +163,26 @@ bool TSDL_UNIT::OpenWindow() {
   ShowFrameRateInCaption(FrameCount.load());
 
   VideoFlags |= SDL_RESIZABLE;
-  if (!GameVars->Video->GoWindowMode) VideoFlags |= SDL_FULLSCREEN;
-  ScreenWidth = GameVars->Video->ResolutionX;
-  ScreenHeight = GameVars->Video->ResolutionY;
+  const bool fullscreen = !GameVars->Video->GoWindowMode;
+  if (fullscreen) VideoFlags |= SDL_FULLSCREEN;
+  ReadDisplayInfo(*info);
+  const TVideoMode setting{GameVars->Video->ResolutionX, GameVars->Video->ResolutionY};
+  TVideoMode mode = RequestedMode(setting, fullscreen, DisplayInfo.Desktop);
   // SDL refuses depths outside 8..32 (the default setting is 1); 0 asks for the
   // desktop's depth. The setting itself is kept as configured.
   int bitDepth = GameVars->Video->BitDepth;
   if (bitDepth < 8 || bitDepth > 32) bitDepth = 0;
 
-  for (int attempt = 0; attempt < 3 && !ScreenSurface; ++attempt) {
-    SetGLAttributes(attempt);
-    ScreenSurface = SDL_SetVideoMode(ScreenWidth, ScreenHeight, bitDepth, VideoFlags);
-    if (!ScreenSurface && Logger)
-      Logger->LogInfo(std::string("Video mode refused (") + SDL_GetError() + "), retrying with fewer GL attributes",
-                      LogSource::Sdl);
-  }
+  SetModeOrWindow(mode, bitDepth);
   if (!ScreenSurface) {
     ReportFailure("Erzeugen einer OpenGL-Zeichenfläche schlug fehl: ", true);
     Quit();
     return false;
   }
+  // What the display gave, which a window manager may have changed.
+  ScreenWidth = ScreenSurface->w;
+  ScreenHeight = ScreenSurface->h;
+  LogVideoMode();
   SDL_EnableUNICODE(0);  // EnableTextInput turns it on while an edit has the focus
 
   if (SDLNet_Init() < 0) {
@@ -148,9 +199,50 @@ bool TSDL_UNIT::SetViewport(int32_t width, int32_t height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 600.0);
+  gluPerspective(VerticalFieldOfView(GameVars ? GameVars->Video->FieldOfView : TVideoConfig::kDefaultFieldOfView),
+                 static_cast<double>(width) / height, 0.1, 600.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  return true;
+}
+
+bool TSDL_UNIT::ApplyVideoSettings() {
+  if (!ScreenSurface || !GameVars) return false;
+  const bool fullscreen = !GameVars->Video->GoWindowMode;
+  const TVideoMode mode = RequestedMode({GameVars->Video->ResolutionX, GameVars->Video->ResolutionY}, fullscreen,
+                                        DisplayInfo.Desktop);
+  const uint32_t flags = fullscreen ? VideoFlags | SDL_FULLSCREEN : VideoFlags & ~static_cast<uint32_t>(SDL_FULLSCREEN);
+  const TVideoMode before{ScreenWidth, ScreenHeight};
+  const uint32_t flagsBefore = VideoFlags;
+  if (mode == before && flags == VideoFlags) return true;
+  // The depth the window has: another would make SDL a new window and context.
+  const int depth = ScreenSurface->format->BitsPerPixel;
+  // A texture of the old context tells whether the new mode kept it.
+  GLuint probe = 0;
+  glGenTextures(1, &probe);
+  glBindTexture(GL_TEXTURE_2D, probe);
+  const uint8_t texel[4] = {};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  VideoFlags = flags;
+  SetModeOrWindow(mode, depth);
+  if (!ScreenSurface) {
+    if (Logger) Logger->LogInfo("No window of " + mode.Text() + ", back to " + before.Text(), LogSource::Sdl);
+    VideoFlags = flagsBefore;
+    SetVideoMode(before, depth);
+  }
+  if (!ScreenSurface) {
+    ReportFailure("Erzeugen einer OpenGL-Zeichenfläche schlug fehl: ", true);
+    return false;
+  }
+  if (!glIsTexture(probe) && Logger)
+    Logger->LogError("The new video mode came with a new OpenGL context: pictures return at the next start",
+                     LogSource::Sdl);
+  glDeleteTextures(1, &probe);
+  ScreenWidth = ScreenSurface->w;
+  ScreenHeight = ScreenSurface->h;
+  LogVideoMode();
+  if (EventSink) EventSink->Resize(ScreenWidth, ScreenHeight);
+  SetViewport(ScreenWidth, ScreenHeight);
   return true;
 }
 

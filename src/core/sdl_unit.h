@@ -14,6 +14,13 @@ class TSDL_UNIT {
   bool Init();
   bool OpenWindow();
   bool SetViewport(int32_t width, int32_t height);
+  // Setup's resolution and window mode, taken at once: a new video mode for
+  // the same window and GL context (SDL on X11 keeps both while the depth and
+  // the OpenGL flag stay), then what is sized by the screen made again through
+  // the event sink's resize (layout, fonts, render passes). A refused size
+  // opens a window inside the desktop, and failing that the old size again;
+  // false when not even that opened.
+  bool ApplyVideoSettings();
   // Delivers the pending events to EventSink; keeps the caption's frame rate current.
   void PumpEvents();
   void Quit();

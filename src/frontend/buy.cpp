@@ -60,8 +60,8 @@ void BuildBuyWindow() {
   LoadChildWindow("data\\GUI\\buy.gui", BuyWindow, IngameForm);
   TWindow* w = Win(BuyWindow);
   if (!w) return;
-  w->SetLeft(ScreenCenterX - 400);
-  w->SetTop(ScreenCenterY - 300);
+  w->SetLeft(LayoutCentreX() - 400);
+  w->SetTop(LayoutCentreY() - 300);
   w->SetZ(2);
   w->SetOnHide([](TGUIObject*) { FrontSetCursorVisible(false); });
   for (int32_t page = 0; page < kPages && page < static_cast<int32_t>(w->Images.size()); ++page)

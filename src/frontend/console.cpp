@@ -188,7 +188,7 @@ TConsole::TConsole(TGUIclass& gui, const TConsoleLayout& layout) : gui(gui) {
   m.InUse = m.Visible = true;
   m.Font = layout.Font;
   m.X = 10;
-  m.Y = gui.ScreenHeight - 400;
+  m.Y = LayoutHeight() - 400;
   m.Z = -12 + 0.14f;  // where the HUD form, at depth -12, would put a text field
   m.Width = 300;
   m.Height = 100;

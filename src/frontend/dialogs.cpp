@@ -211,7 +211,7 @@ void AttachDialogCallbacks() {
 }
 
 void BuildErrorWindow() {
-  ErrorWindow = GUIManager->CreateWindow(ScreenCenterX, ScreenCenterY, 300, 100, 1, "Network Error",
+  ErrorWindow = GUIManager->CreateWindow(LayoutCentreX(), LayoutCentreY(), 300, 100, 1, "Network Error",
                                          "data\\skins\\default.tga");
   TWindow& w = *Win(ErrorWindow);
   w.Font = FontCourier50;

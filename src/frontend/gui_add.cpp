@@ -20,14 +20,19 @@ int32_t FontArial10 = -1, FontBodini10 = -1, FontVerdana12 = -1, FontCourier50 =
         FontCourier100 = -1, FontCourier45 = -1, FontCourier200 = -1, FontCourier250 = -1, FontBrokenGhost = -1,
         FontMenu = -1, FontMenuHot = -1;
 
+int32_t LayoutWidth() { return GUIManager ? GUIManager->ScreenWidth : 800; }
+int32_t LayoutHeight() { return GUIManager ? GUIManager->ScreenHeight : 600; }
+int32_t LayoutCentreX() { return LayoutWidth() / 2; }
+int32_t LayoutCentreY() { return LayoutHeight() / 2; }
+
 TWindow* Win(int32_t index) {
   if (!GUIManager || index < 0 || index >= static_cast<int32_t>(GUIManager->Windows.size())) return nullptr;
   return GUIManager->Windows[static_cast<size_t>(index)].get();
 }
 
 void CentreWindow(TWindow& window) {
-  window.SetLeft(static_cast<int32_t>(std::lround(ScreenCenterX - window.Width / 2.0)));
-  window.SetTop(static_cast<int32_t>(std::lround(ScreenCenterY - window.Height / 2.0)));
+  window.SetLeft(static_cast<int32_t>(std::lround(LayoutCentreX() - window.Width / 2.0)));
+  window.SetTop(static_cast<int32_t>(std::lround(LayoutCentreY() - window.Height / 2.0)));
 }
 
 void ShowCentred(int32_t index) {
@@ -100,8 +105,11 @@ void TGUIAdd::BuildWindows() {
 void TGUIAdd::Relayout() {
   RelayoutMainWindow();
   RelayoutIngameForm();
-  if (TWindow* choice = Win(ChooseCharacterWindow)) CentreWindow(*choice);
-  if (Console) Console->Relayout(ScreenHeight);
+  // Windows placed in the middle stay there when the layout's size changes
+  // (a new UI scale); the dialogs are centred each time they open.
+  for (int32_t centred : {ChooseCharacterWindow, BuyWindow, ErrorWindow})
+    if (TWindow* w = Win(centred)) CentreWindow(*w);
+  if (Console) Console->Relayout(LayoutHeight());
 }
 
 void TGUIAdd::ShowErrorWindow(const std::string& message, const std::string& source) {
@@ -112,8 +120,8 @@ void TGUIAdd::ShowErrorWindow(const std::string& message, const std::string& sou
   w->SetWidth(text.Width + 40);
   w->SetHeight(100);
   w->LayoutCaptionButtons();
-  w->SetLeft(ScreenCenterX - w->Width / 2);
-  w->SetTop(ScreenCenterY - 50);
+  w->SetLeft(LayoutCentreX() - w->Width / 2);
+  w->SetTop(LayoutCentreY() - 50);
   w->SetVisible(true);
   w->Caption = "Error in " + source;
 }

@@ -46,10 +46,17 @@ extern int32_t MainWindow, IngameForm, NewGameWindow, JoinWindow, SetupWindow, C
 extern int32_t FontArial10, FontBodini10, FontVerdana12, FontCourier50, FontCourier35, FontCourier100,
     FontCourier45, FontCourier200, FontCourier250, FontBrokenGhost, FontMenu, FontMenuHot;
 
+// The screen in the layout's units (GUIManager's; 800 x 600 before it
+// exists), where every window and HUD line is placed.
+int32_t LayoutWidth();
+int32_t LayoutHeight();
+int32_t LayoutCentreX();
+int32_t LayoutCentreY();
+
 // The window at a global index, or null before BuildWindows (or when the
 // index lies outside the manager's list).
 TWindow* Win(int32_t index);
-// X := ScreenCenterX - Width / 2, Y := ScreenCenterY - Height / 2, rounded.
+// X := LayoutCentreX() - Width / 2, Y := LayoutCentreY() - Height / 2, rounded.
 void CentreWindow(TWindow& window);
 // Centres and shows the window at index.
 void ShowCentred(int32_t index);

@@ -2,6 +2,7 @@
 // the HUD's figures, then every window.
 #include "core/config.h"
 #include "core/convert.h"
+#include "core/field_of_view.h"
 #include "core/gl_api.h"
 #include "core/run_state.h"
 #include "frontend/frontend_hooks.h"
@@ -23,8 +24,25 @@ constexpr uint32_t kTintMs = 5000;
 
 std::string Str(int64_t n) { return std::to_string(n); }
 
+// The cross-hair on the screen's exact centre, which the layout's whole
+// units miss by a fraction of a unit at most scales (the form's image 0
+// holds its picture and blending, and is not drawn by the form).
+void DrawCrosshair() {
+  const TWindow* form = Win(IngameForm);
+  if (!form || form->Images.empty()) return;
+  const TImage& cross = *form->Images[0];
+  const TGUIclass& gui = *GUIManager;
+  const float x = gui.PixelWidth / (2 * gui.Scale), y = gui.PixelHeight / (2 * gui.Scale);
+  const float half = cross.Width / 2.0f;
+  glBlendFunc(cross.BlendSrc, cross.BlendDst);
+  glBindTexture(GL_TEXTURE_2D, cross.Texture);
+  DrawQuad(x - half, y - half, x + half, y + half, form->Z + 0.13f);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void DrawHud(const TCharacters& characters, const TCharacter& player) {
   const TGUIclass& gui = *GUIManager;
+  DrawCrosshair();
   if (GameVars && GameVars->Misc->ShowDebug) {
     gui.DrawText(5, 5, 0, FontCourier100, Str(FramesPerSecond) + " FPS");
     gui.DrawText(5, 35, 0, FontCourier50, "Debug:");
@@ -36,7 +54,7 @@ void DrawHud(const TCharacters& characters, const TCharacter& player) {
   if (characters.RoundOver) DrawRespawn(int64_t{characters.RespawnTime} - int64_t{characters.Now});
   DrawRoundClock(characters.RoundTimeLeft());
   glPushMatrix();
-  const int32_t quarter = ScreenWidth / 4, row = ScreenHeight - 80;
+  const int32_t quarter = LayoutWidth() / 4, row = LayoutHeight() - 80;
   gui.DrawText(quarter - 40, row, 0, FontBrokenGhost, Str(player.Armour));
   gui.DrawText(quarter * 2 - 40, row, 0, FontBrokenGhost, Str(player.Health));
   gui.DrawText(quarter * 3 - 40, row, 0, FontBrokenGhost, Str(player.Money));
@@ -47,8 +65,8 @@ void DrawHud(const TCharacters& characters, const TCharacter& player) {
     bool rifle = player.WeaponSlot == 0;
     int64_t magazines = rifle ? player.RifleMagazines : player.PistolMagazines;
     int64_t rounds = rifle ? player.RifleShots : player.PistolShots;
-    gui.DrawText(ScreenWidth - 120, 20, 0, FontBrokenGhost, Str(magazines));
-    gui.DrawText(rounds > 9 ? ScreenWidth - 140 : ScreenWidth - 120, 90, 0, FontBrokenGhost, Str(rounds));
+    gui.DrawText(LayoutWidth() - 120, 20, 0, FontBrokenGhost, Str(magazines));
+    gui.DrawText(rounds > 9 ? LayoutWidth() - 140 : LayoutWidth() - 120, 90, 0, FontBrokenGhost, Str(rounds));
   }
   glPopMatrix();
 }
@@ -63,6 +81,8 @@ float DeathTint(uint32_t now, uint32_t deathTime) {
 void TGUIAdd::Draw() {
   if (!GUIManager) return;
   TGUIclass& gui = *GUIManager;
+  // The scene comes back from the render passes in pixels; the HUD and the
+  // windows are placed in the layout's units, scaled onto the screen.
   gui.SetOrtho(ScreenWidth, ScreenHeight, -40, 40);
   glColor4f(1, 1, 1, 1);
   const TCharacter* player = Characters ? Characters->LocalCharacter : nullptr;
@@ -72,6 +92,7 @@ void TGUIAdd::Draw() {
       glColor3f(1, c, c);
     }
     DrawRenderpasses();
+    gui.SetScreenOrtho(-40, 40);
     glColor3f(1, 1, 1);
     if (player) DrawHud(*Characters, *player);
     if (Characters) DrawKillFeed(Characters->KillFeed, Characters->Now);
@@ -87,9 +108,11 @@ void TGUIAdd::Draw() {
   } else {
     ShowLevelEntries(FrontLevelRunning());
   }
+  gui.SetScreenOrtho(-40, 40);
   gui.Draw();
   if (GameVars)
-    gui.SetPerspective(60, static_cast<double>(ScreenWidth) / std::max(ScreenHeight, 1),
+    gui.SetPerspective(VerticalFieldOfView(GameVars->Video->FieldOfView),
+                       static_cast<double>(ScreenWidth) / std::max(ScreenHeight, 1),
                        GameVars->Misc->NearClipping, GameVars->Misc->FarClipping);
 }
 
@@ -97,7 +120,7 @@ void TGUIAdd::DrawLoading(const std::string& levelName, const std::string& statu
   if (!GUIManager) return;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLoadIdentity();
-  GUIManager->SetOrtho(ScreenWidth, ScreenHeight, -40, 40);
+  GUIManager->SetScreenOrtho(-40, 40);
   // A level's light bake draws this while the level is half set up.
   glDisable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
@@ -105,6 +128,6 @@ void TGUIAdd::DrawLoading(const std::string& levelName, const std::string& statu
   const TFont* small = GUIManager->FontAt(FontCourier50);
   int32_t nameWidth = big ? big->CharWidth * static_cast<int32_t>(levelName.size()) : 0;
   int32_t loadingWidth = small ? small->CharWidth * static_cast<int32_t>(status.size()) : 0;
-  GUIManager->DrawText(ScreenCenterX - nameWidth / 2, ScreenCenterY - 40, 0, FontBrokenGhost, levelName);
-  GUIManager->DrawText(ScreenCenterX - loadingWidth / 2, ScreenCenterY + 10, 0, FontCourier50, status);
+  GUIManager->DrawText(LayoutCentreX() - nameWidth / 2, LayoutCentreY() - 40, 0, FontBrokenGhost, levelName);
+  GUIManager->DrawText(LayoutCentreX() - loadingWidth / 2, LayoutCentreY() + 10, 0, FontCourier50, status);
 }

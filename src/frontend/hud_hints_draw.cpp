@@ -4,6 +4,6 @@
 #include "frontend/hud_line.h"
 
 void DrawHints(const THints& hints, const TCharacter& player, const THintBindings& keys, uint32_t now) {
-  DrawHudLine(hints.ShopLine(player, keys), ScreenHeight - 165);
-  DrawHudLine(hints.KeysLine(keys, now), ScreenHeight - 130);
+  DrawHudLine(hints.ShopLine(player, keys), LayoutHeight() - 165);
+  DrawHudLine(hints.KeysLine(keys, now), LayoutHeight() - 130);
 }

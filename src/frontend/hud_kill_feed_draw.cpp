@@ -14,7 +14,7 @@ void DrawKillFeed(const TKillFeed& feed, uint32_t now) {
   if (!font) return;
   int32_t y = kTop;
   for (const TKillFeedRow& row : KillFeedRows(feed, now)) {
-    DrawHudLine(*GUIManager, FontCourier45, row.Pieces, ScreenWidth - kRightMargin, y, THudAlign::Right, row.Alpha);
+    DrawHudLine(*GUIManager, FontCourier45, row.Pieces, LayoutWidth() - kRightMargin, y, THudAlign::Right, row.Alpha);
     y += HudLineStep(font->CharHeight);
   }
 }

@@ -12,7 +12,7 @@ void DrawHudLine(const TGUIclass& gui, int32_t font, const std::vector<THudPiece
   bool text = false;
   for (const THudPiece& p : pieces) text = text || !p.Text.empty();
   if (!text) return;
-  const THudBand band = PlaceHudLine(pieces, x, y, align, f->CharWidth, f->CharHeight, gui.ScreenWidth);
+  const THudBand band = PlaceHudLine(pieces, x, y, align, f->CharWidth, f->CharHeight, LayoutWidth());
   if (band.Pieces.empty()) return;
   gui.FlushText();
   glEnable(GL_BLEND);
@@ -40,5 +40,5 @@ void DrawHudLine(const TGUIclass& gui, int32_t font, const std::vector<THudPiece
 }
 
 void DrawHudLine(const std::string& line, int32_t y) {
-  if (GUIManager) DrawHudLine(*GUIManager, FontCourier45, {{line, kHudText}}, ScreenCenterX, y, THudAlign::Centre);
+  if (GUIManager) DrawHudLine(*GUIManager, FontCourier45, {{line, kHudText}}, LayoutCentreX(), y, THudAlign::Centre);
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kClockY = 10, kRespawnY = 110;
 
 void DrawBigCentred(const std::string& text, int32_t y) {
-  if (GUIManager) DrawHudLine(*GUIManager, FontBrokenGhost, {{text, kHudText}}, ScreenCenterX, y, THudAlign::Centre);
+  if (GUIManager) DrawHudLine(*GUIManager, FontBrokenGhost, {{text, kHudText}}, LayoutCentreX(), y, THudAlign::Centre);
 }
 }  // namespace
 

@@ -50,14 +50,14 @@ void ClickEntry(int32_t entry) {
 }
 
 // Screen lines per line of the 600-line layout.
-float Lines() { return std::max(ScreenHeight, 1) / 600.0f; }
+float Lines() { return std::max(LayoutHeight(), 1) / 600.0f; }
 int32_t Scaled(int32_t lines600) { return static_cast<int32_t>(std::lround(lines600 * Lines())); }
 
 // Places a panel around the entries first..last (text indices), wide enough
 // for each in the larger font.
 void FitPanel(TWindow& w, int32_t panel, int32_t first, int32_t last) {
   const TFont* hot = GUIManager->FontAt(FontMenuHot);
-  int32_t right = 0, top = ScreenHeight, bottom = 0;
+  int32_t right = 0, top = LayoutHeight(), bottom = 0;
   for (int32_t i = first; i <= last; ++i) {
     const TText& text = *w.Texts[static_cast<size_t>(i)];
     right = std::max(right, text.X + (hot ? hot->CharWidth : 0) * static_cast<int32_t>(text.Text.size()));
@@ -96,9 +96,10 @@ void ShowLevelEntries(bool show) {
 
 void BuildMainWindow() {
   TGUIclass& gui = *GUIManager;
-  MainWindow = gui.CreateWindow(0, 0, ScreenWidth, ScreenHeight, 0, "Main-Window", "data\\GUI\\main.jpg");
+  MainWindow = gui.CreateWindow(0, 0, LayoutWidth(), LayoutHeight(), 0, "Main-Window", "data\\GUI\\main.jpg");
   TWindow& w = *Win(MainWindow);
   w.SetZ(-9);
+  w.KeepPictureShape = true;
   w.SetVisible(true);
   w.Font = FontMenu;
   w.SetOnMouseMove([](int32_t, int32_t, TGUIObject*) { HighlightMenuEntry(-1); });
@@ -118,15 +119,15 @@ void BuildMainWindow() {
 void RelayoutMainWindow() {
   TWindow* w = Win(MainWindow);
   if (!w) return;
-  w->SetWidth(ScreenWidth);
-  w->SetHeight(ScreenHeight);
+  w->SetWidth(LayoutWidth());
+  w->SetHeight(LayoutHeight());
   w->LayoutCaptionButtons();
   GUIManager->ScaleFont(FontMenu, kFontScale * Lines());
   GUIManager->ScaleFont(FontMenuHot, kHotFontScale * Lines());
   for (int32_t i = 0; i < kEntryCount && i < static_cast<int32_t>(w->Texts.size()); ++i) {
     TText& text = *w->Texts[static_cast<size_t>(i)];
     text.SetLeft(Scaled(kMenuX));
-    text.SetTop(ScreenHeight - Scaled(kEntries[i].FromBottom));
+    text.SetTop(LayoutHeight() - Scaled(kEntries[i].FromBottom));
   }
   HighlightMenuEntry(highlighted);
   FitPanel(*w, mainPanel, 0, kFirstLevelEntry - 1);

@@ -3,6 +3,9 @@
 #include "core/config.h"
 #include "core/convert.h"
 #include "core/logger.h"
+#include "core/sdl_unit.h"
+#include "core/video_mode.h"
+#include "gui/ui_scale.h"
 #include "frontend/gui_add.h"
 #include "frontend/windows.h"
 #include "gui/gui_manager.h"
@@ -12,8 +15,12 @@
 
 namespace {
 enum { kVideoPage = 0, kSoundPage = 1, kMousePage = 3, kMiscPage = 4 };
-const char* const kResolutions[] = {"800 * 600", "1024 * 768", "1152 * 864", "1280 * 800", "1280 * 1024", "1600 * 1200"};
-const char* const kBitDepths[] = {"8", "16", "24", "32"};
+const std::vector<std::string> kBitDepths = {"8", "16", "24", "32"};
+// The resolution list as the dialog last filled it: item i sets this size
+// (0 x 0 for "Desktop").
+std::vector<TVideoMode> resolutionChoices;
+// The UI scale list likewise: item 0 is Auto, item i the scale uiScaleChoices[i - 1].
+std::vector<float> uiScaleChoices;
 
 TWindow* Page(int32_t page) {
   TWindow* w = Win(SetupWindow);
@@ -27,11 +34,11 @@ T* At(std::vector<std::unique_ptr<T>>& list, size_t i) {
   return i < list.size() ? list[i].get() : nullptr;
 }
 
-// The first items keep their place in the file and get these texts; the
-// rest are added. Done once: opening the dialog again must not add them twice.
-void SetItems(TCombobox* box, const char* const* items, size_t count) {
-  if (!box) return;
-  for (size_t i = 0; i < count; ++i) {
+// Exactly these items, so a list filled at each opening never grows.
+void SetItems(TCombobox* box, const std::vector<std::string>& items) {
+  if (!box || items.empty()) return;
+  if (box->Items.size() > items.size()) box->Items.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
     if (i < box->Items.size())
       box->Items[i]->Caption = items[i];
     else
@@ -43,6 +50,47 @@ void Select(TCombobox* box, int32_t index) {
   if (!box || box->ItemCount() == 0) return;
   box->Selected = std::clamp(index, 0, box->ItemCount() - 1);
   box->Text = box->Items[static_cast<size_t>(box->Selected)]->Caption;
+}
+
+// "Desktop", the display's modes largest first, and a size of the player's
+// own from config.ini that the display does not list. The open list hangs
+// below the box and cannot scroll: the smallest modes give way where it
+// would pass the bottom of the screen.
+void FillResolutions(TCombobox* box, const TVideoConfig& video) {
+  if (!box) return;
+  resolutionChoices.assign(1, TVideoMode{});
+  const TVideoMode own{video.ResolutionX, video.ResolutionY};
+  const int32_t below = LayoutHeight() - (box->Window->Y + box->Y + box->Height);
+  const size_t rows = static_cast<size_t>(std::max(2, below / std::max(1, box->ItemHeight)));
+  for (const TVideoMode& mode : DisplayInfo.Modes)
+    if (resolutionChoices.size() + 1 < rows) resolutionChoices.push_back(mode);
+  if (!video.DesktopResolution() && std::ranges::find(resolutionChoices, own) == resolutionChoices.end())
+    resolutionChoices.push_back(own);
+  std::vector<std::string> items;
+  for (const TVideoMode& mode : resolutionChoices) items.push_back(mode.Width ? mode.Text() : "Desktop");
+  SetItems(box, items);
+  const auto chosen = std::ranges::find(resolutionChoices, video.DesktopResolution() ? TVideoMode{} : own);
+  Select(box, static_cast<int32_t>(chosen - resolutionChoices.begin()));
+}
+
+// "Auto" and the scales the screen has room for.
+void FillUIScales(TCombobox* box, float setting) {
+  if (!box || !GUIManager) return;
+  uiScaleChoices = UIScaleSteps(GUIManager->PixelWidth, GUIManager->PixelHeight);
+  std::vector<std::string> items{"Auto"};
+  size_t chosen = 0;
+  for (size_t i = 0; i < uiScaleChoices.size(); ++i) {
+    items.push_back(UIScaleText(uiScaleChoices[i]));
+    if (setting > 0 && std::fabs(uiScaleChoices[i] - setting) < 0.01f) chosen = i + 1;
+  }
+  // A scale of the player's own from config.ini is kept as it is.
+  if (setting > 0 && chosen == 0) {
+    uiScaleChoices.push_back(setting);
+    items.push_back(UIScaleText(setting));
+    chosen = items.size() - 1;
+  }
+  SetItems(box, items);
+  Select(box, static_cast<int32_t>(chosen));
 }
 
 void SetCheck(TWindow* page, size_t i, bool value) {
@@ -77,8 +125,7 @@ void AttachSetupCallbacks() {
   TWindow* w = Win(SetupWindow);
   if (!w) return;
   if (TWindow* video = Page(kVideoPage)) {
-    SetItems(At(video->Comboboxes, 0), kResolutions, std::size(kResolutions));
-    SetItems(At(video->Comboboxes, 2), kBitDepths, std::size(kBitDepths));
+    SetItems(At(video->Comboboxes, 2), kBitDepths);
   }
   for (int32_t page : {kSoundPage, kMousePage})
     if (TWindow* p = Page(page))
@@ -95,11 +142,14 @@ void OpenSetup() {
   const TVideoConfig& video = *GameVars->Video;
   TWindow* page = Page(kVideoPage);
   if (page) {
-    Select(At(page->Comboboxes, 0), video.ResolutionIndex());
+    CentreWindow(*Win(SetupWindow));  // where the open list will hang from
+    FillResolutions(At(page->Comboboxes, 0), video);
     Select(At(page->Comboboxes, 1), video.GraphicQuality);
     Select(At(page->Comboboxes, 2), video.BitDepthIndex());
+    FillUIScales(At(page->Comboboxes, 3), video.UIScale);
   }
   SetEdit(page, 0, FloatToStr(video.Gamma));
+  SetEdit(page, 1, std::to_string(video.FieldOfView));
   SetCheck(page, 0, video.EnableShader());
   SetCheck(page, 1, video.GoWindowMode);
   SetCheck(page, 2, video.VerticalSyncronisation);
@@ -127,10 +177,20 @@ void ApplySetup() {
   if (!GameVars) return;
   TVideoConfig& video = *GameVars->Video;
   TWindow* page = Page(kVideoPage);
-  video.SetResolutionIndex(Selected(page, 0, video.ResolutionIndex()));
+  const int32_t resolution = Selected(page, 0, -1);
+  if (resolution >= 0 && resolution < static_cast<int32_t>(resolutionChoices.size())) {
+    video.ResolutionX = resolutionChoices[static_cast<size_t>(resolution)].Width;
+    video.ResolutionY = resolutionChoices[static_cast<size_t>(resolution)].Height;
+  }
   video.GraphicQuality = Selected(page, 1, video.GraphicQuality);
   video.SetBitDepthIndex(Selected(page, 2, video.BitDepthIndex()));
   video.Gamma = static_cast<float>(GetNumber(page, 0, video.Gamma));
+  video.FieldOfView = static_cast<int32_t>(std::lround(std::clamp(GetNumber(page, 1, video.FieldOfView), -1e6, 1e6)));
+  const int32_t scale = Selected(page, 3, -1);
+  if (scale == 0) video.UIScale = 0;
+  if (scale > 0 && scale <= static_cast<int32_t>(uiScaleChoices.size()))
+    video.UIScale = uiScaleChoices[static_cast<size_t>(scale - 1)];
+  video.ClampValues();
   video.SetEnableShader(GetCheck(page, 0, video.EnableShader()));
   video.GoWindowMode = GetCheck(page, 1, video.GoWindowMode);
   video.VerticalSyncronisation = GetCheck(page, 2, video.VerticalSyncronisation);
@@ -163,4 +223,12 @@ void ApplySetup() {
     if (Logger) Logger->LogError(e.what(), "GUIAdds");
   }
   HideWindow(SetupWindow);
+  // Resolution and window mode apply at once (the colour depth at the next
+  // start), and so does the UI scale: every window is laid out again for it.
+  if (SDLUnit) SDLUnit->ApplyVideoSettings();
+  if (GUIManager && GUIAdd) {
+    GUIManager->SetScreen(GUIManager->PixelWidth, GUIManager->PixelHeight,
+                          UIScaleFor(video.UIScale, GUIManager->PixelWidth, GUIManager->PixelHeight));
+    GUIAdd->Relayout();
+  }
 }

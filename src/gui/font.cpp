@@ -85,3 +85,16 @@ void AppendTextVertices(const TGlyphLayout& layout, const std::string& text, std
     pen += q.Advance;
   }
 }
+
+void SnapGlyphsToPixels(std::vector<float>& vertices, float x, float y, float scale) {
+  auto snap = [scale](float units) { return std::round(units * scale) / scale; };
+  for (size_t q = 0; q + 16 <= vertices.size(); q += 16) {
+    float minX = vertices[q + 2], minY = vertices[q + 3];
+    for (size_t i = q; i < q + 16; i += 4) minX = std::min(minX, vertices[i + 2]), minY = std::min(minY, vertices[i + 3]);
+    const float left = snap(x + minX), top = snap(y + minY);
+    for (size_t i = q; i < q + 16; i += 4) {
+      vertices[i + 2] = left + snap(vertices[i + 2] - minX);
+      vertices[i + 3] = top + snap(vertices[i + 3] - minY);
+    }
+  }
+}

@@ -51,3 +51,7 @@ void BuildGlyphLayout(const TFontGlyphs& glyphs, int32_t charWidth, int32_t char
 // A string's quads with the pen starting at (0, 0): four (u, v, x, y)
 // records per byte, appended to vertices.
 void AppendTextVertices(const TGlyphLayout& layout, const std::string& text, std::vector<float>& vertices);
+// Moves such quads to start at (x, y) and, for a screen `scale` pixels per
+// unit, puts each glyph's corner on a whole pixel and its size at whole
+// pixels: glyphs made at the screen's size then map texel to pixel, sharp.
+void SnapGlyphsToPixels(std::vector<float>& vertices, float x, float y, float scale);

@@ -3,6 +3,7 @@
 #include "gui/gui_draw.h"
 
 #include "core/gl_api.h"
+#include "render/textures.h"
 
 #include <algorithm>
 
@@ -63,6 +64,14 @@ void TGUIclass::SetOrtho(int32_t width, int32_t height, double zNear, double zFa
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, width, height, 0, zNear, zFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void TGUIclass::SetScreenOrtho(double zNear, double zFar) const {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, PixelWidth / double(Scale), PixelHeight / double(Scale), 0, zNear, zFar);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
@@ -140,7 +149,10 @@ void TWindow::Draw() const {
   const bool minimized = IsMinimized();
   if (ShowBackground && !minimized) {
     BindTexture(BackgroundTexture);
-    DrawQuad(X, Y, X + Width, Y + Height, Z);
+    int w = 0, h = 0;
+    if (KeepPictureShape) TextureImageSize(BackgroundTexture, w, h);
+    const TPictureCrop c = CoverCrop(w, h, Width, Height);
+    DrawQuadUV(X, Y, X + Width, Y + Height, Z, c.U1, c.V1, c.U2, c.V2);
   }
   if (HasCaptionBar) {
     const float h = CaptionHeight, top = Y, bottom = Y + h, z = Z + 1.45f;

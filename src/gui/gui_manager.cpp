@@ -5,6 +5,7 @@
 #include "core/logger.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "gui/font_raster.h"
 #include "gui/gui_stream.h"
 #include "render/textures.h"
 #include "core/binary_file.h"
@@ -271,6 +272,7 @@ int32_t TGUIclass::LoadFont(const std::string& fileName, float scale) {
     index = static_cast<int32_t>(Fonts.size()) - 1;
   }
   TFont& font = Fonts[index];
+  font.Recipe = FindFontRecipe(fileName);
   std::string base = fileName.size() >= 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
   if (fileName.size() >= 3 && SameText(fileName.substr(fileName.size() - 3), "fci")) {
     LoadFci(base, scale, font);
@@ -289,7 +291,8 @@ int32_t TGUIclass::LoadFont(const std::string& fileName, float scale) {
 }
 
 bool TGUIclass::LoadFnt(const std::string& base, TFont& font) {
-  TextureLoader(base + ".tga", font.Texture);
+  TextureLoader(base + ".tga", font.FileTexture);
+  font.Texture = font.FileTexture;
   std::string bytes, error;
   TFontGlyphs glyphs;
   if (!ReadWholeFile(HostPath(base + ".fnt"), bytes)) {
@@ -300,8 +303,8 @@ bool TGUIclass::LoadFnt(const std::string& base, TFont& font) {
     LogGUIError("Font file \"" + base + ".fnt\": " + error);
     return false;
   }
-  BuildGlyphLayout(glyphs, font.CharWidth, font.CharHeight, font.Glyphs);
-  FontListBuilder(font, glyphs);
+  font.Source = glyphs;
+  LayOutFont(font);
   return true;
 }
 
@@ -314,7 +317,8 @@ void TGUIclass::LoadFci(const std::string& base, float scale, TFont& font) {
     LogGUIError("Font file \"" + base + ".fci\": " + error);
     return;
   }
-  TextureLoader(base + ".tga", font.Texture);
+  TextureLoader(base + ".tga", font.FileTexture);
+  font.Texture = font.FileTexture;
   font.Source = glyphs;
   LayOutFci(font, scale);
 }
@@ -326,6 +330,23 @@ void TGUIclass::ScaleFont(int32_t index, float scale) {
 
 void TGUIclass::LayOutFci(TFont& font, float scale) {
   FciCellSize(font.Source, scale, font.CharWidth, font.CharHeight);
+  LayOutFont(font);
+}
+
+void TGUIclass::LayOutFont(TFont& font) {
   BuildGlyphLayout(font.Source, font.CharWidth, font.CharHeight, font.Glyphs);
+  font.Texture = font.FileTexture;
+  font.ScreenScale = Scale;
   FontListBuilder(font, font.Source);
+}
+
+void TGUIclass::SetScreen(int32_t pixelWidth, int32_t pixelHeight, float scale) {
+  PixelWidth = pixelWidth;
+  PixelHeight = pixelHeight;
+  ScreenWidth = static_cast<int32_t>(std::floor(pixelWidth / scale));
+  ScreenHeight = static_cast<int32_t>(std::floor(pixelHeight / scale));
+  if (scale == Scale) return;
+  Scale = scale;
+  for (TFont& font : Fonts)
+    if (font.InUse && font.ListBase != 0) LayOutFont(font);  // fonts that failed to load stay empty
 }

@@ -6,6 +6,7 @@
 #include "gui/window.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,14 +25,20 @@ struct TSkin {
   bool InUse = false;
 };
 
+struct TFontRecipe;
+
 struct TFont {
-  unsigned Texture = 0;
+  unsigned Texture = 0;  // what glyphs are drawn from: ScreenTexture when made, else FileTexture
   unsigned ListBase = 0;  // first of 256 display lists, 0 when none were built (then nothing is drawn)
   int32_t CharWidth = 0;
   int32_t CharHeight = 0;
   bool InUse = false;
+  unsigned FileTexture = 0;    // the data tree's image
+  unsigned ScreenTexture = 0;  // glyphs made for the screen's scale; 0 while none were
+  float ScreenScale = 1;       // the manager's Scale when the layout was last made
+  const TFontRecipe* Recipe = nullptr;  // how the data builder made the font; null for other fonts
   TGlyphLayout Glyphs{};  // set by LoadFont with the file and scale
-  TFontGlyphs Source{};   // an ".fci" font's rectangles, kept for ScaleFont
+  TFontGlyphs Source{};   // the file's widths or rectangles, kept for laying the font out again
 };
 
 class TGUIclass {
@@ -59,10 +66,20 @@ class TGUIclass {
   TGUIList<TText> Texts;  // drawn in screen coordinates
   std::vector<TSkin> Skins;
   std::vector<TFont> Fonts;
-  int32_t ScreenWidth = 800, ScreenHeight = 600;  // the event handler keeps these current
+  // The screen in units of the layout (the window files' 800 x 600 space),
+  // Scale screen pixels each; SetScreen keeps them current.
+  int32_t ScreenWidth = 800, ScreenHeight = 600;
+  float Scale = 1;
+  int32_t PixelWidth = 800, PixelHeight = 600;
+  // A new window size or UI scale: the layout's size becomes the pixels over
+  // the scale, and a new scale makes every font's glyphs again for it.
+  void SetScreen(int32_t pixelWidth, int32_t pixelHeight, float scale);
+  // A screen pixel as a coordinate of the layout, for the mouse.
+  int32_t FromScreen(int32_t pixel) const { return static_cast<int32_t>(std::floor(pixel / Scale)); }
 
   // How images and glyph lists reach the graphics card. Default: the texture
-  // loader and display lists; tools and tests without a display replace them.
+  // loader, and glyphs made for the screen's scale with display lists of
+  // them; tools and tests without a display replace them.
   std::function<void(const std::string& fileName, unsigned& texture)> TextureLoader;
   std::function<void(TFont& font, const TFontGlyphs& glyphs)> FontListBuilder;
 
@@ -105,6 +122,8 @@ class TGUIclass {
   void FlushText() const;
   void Draw() const;
   void SetOrtho(int32_t width, int32_t height, double zNear, double zFar) const;
+  // The layout's units onto the whole screen: one transform scales every window, widget and line of text.
+  void SetScreenOrtho(double zNear, double zFar) const;
   void SetPerspective(double fovY, double aspect, double zNear, double zFar) const;
 
   void MouseMove(int32_t x, int32_t y);
@@ -142,6 +161,8 @@ class TGUIclass {
   };
   mutable TTextQueue QueuedText;
   void LayOutFci(TFont& font, float scale);
+  // The glyphs' quads from the font's cell, then its glyphs and lists made for Scale.
+  void LayOutFont(TFont& font);
   // Object pointers into a window about to be rebuilt fall back to it.
   void ForgetObjectsOf(TWindow& window);
   void DropLoadedWindows(size_t firstNew);
@@ -151,6 +172,14 @@ class TGUIclass {
 // Created by InitModules before the logger and freed by ShutdownModules after
 // it; lives for the whole run. Its constructor logs nothing.
 extern TGUIclass* GUIManager;
+
+// The middle part of a picture that covers an area of another shape without
+// stretching, cut at two opposite sides; texture coordinates with V1 at the
+// bottom. The whole picture when either size is unknown (0).
+struct TPictureCrop {
+  float U1 = 0, V1 = 0, U2 = 1, V2 = 1;
+};
+TPictureCrop CoverCrop(int32_t pictureWidth, int32_t pictureHeight, int32_t areaWidth, int32_t areaHeight);
 
 // Quad drawing of every skin element, in screen coordinates at depth z with
 // the bound texture and current colour (gui_draw.cpp).

@@ -517,3 +517,11 @@ void TWindow::LoadData(TBinaryFile& file) {
     b->State = false;
   }
 }
+
+TPictureCrop CoverCrop(int32_t pictureWidth, int32_t pictureHeight, int32_t areaWidth, int32_t areaHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return {};
+  const double picture = double(pictureWidth) / pictureHeight, area = double(areaWidth) / areaHeight;
+  const float keep = static_cast<float>(area > picture ? picture / area : area / picture);
+  const float cut = (1 - keep) / 2;
+  return area > picture ? TPictureCrop{0, cut, 1, 1 - cut} : TPictureCrop{cut, 0, 1 - cut, 1};
+}

@@ -56,6 +56,9 @@ class TWindow : public TGUIObject {
   TGUIColor TextColor;
   bool ShowBackground = true;
   unsigned BackgroundTexture = 0;
+  // Set by the game for a picture that fills the screen (not kept in files):
+  // the picture keeps its proportions, cropped to the window's shape.
+  bool KeepPictureShape = false;
   bool HasCaptionBar = false;
   int32_t CaptionHeight = 26;
   std::string Caption;

@@ -2,6 +2,9 @@
 // textures. Reading and decoding is in texture_images.cpp.
 #include "render/textures.h"
 
+#include <tuple>
+#include <unordered_map>
+
 #include "core/gl_api.h"
 #include "render/texture_images.h"
 
@@ -46,9 +49,26 @@ bool LoadTGATexture(const std::string& fileName, unsigned& textureId) {
   return Upload(ReadTGATextureImage(fileName, image), image, textureId);
 }
 
+namespace {
+// Whole run: the image size behind each texture name, which the mipmap
+// builder's rescaling to powers of two hides from OpenGL itself.
+std::unordered_map<unsigned, std::pair<int, int>>& ImageSizes() {
+  static std::unordered_map<unsigned, std::pair<int, int>> sizes;
+  return sizes;
+}
+}  // namespace
+
+bool TextureImageSize(unsigned texture, int& width, int& height) {
+  const auto it = ImageSizes().find(texture);
+  if (it == ImageSizes().end()) return false;
+  std::tie(width, height) = it->second;
+  return true;
+}
+
 unsigned CreateTexture(int width, int height, unsigned format, const unsigned char* pixels) {
   GLuint name = 0;
   glGenTextures(1, &name);
+  ImageSizes()[name] = {width, height};
   glBindTexture(GL_TEXTURE_2D, name);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -13,3 +13,6 @@ bool LoadTGATexture(const std::string& fileName, unsigned& textureId);
 // Uploads pixels (bottom row first) with a full mipmap chain; format is GL_RGB
 // or GL_RGBA. Returns the new texture name.
 unsigned CreateTexture(int width, int height, unsigned format, const unsigned char* pixels);
+// The width and height of the image a texture of CreateTexture was made
+// from (OpenGL holds it rescaled to powers of two); false for other names.
+bool TextureImageSize(unsigned texture, int& width, int& height);

@@ -72,8 +72,15 @@ void DrawSky(unsigned list) {
 
 void TLevel::LoadSkybox(const std::string& skyboxName) {
   ReleaseGraphics();
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6; ++i) {
     LoadLevelTexture("data\\skyboxes\\" + skyboxName + "\\" + kSkyFaceNames[i] + ".bmp", SkyboxTextures[i]);
+    // A face's edge samples its own last texels, not its opposite edge's as
+    // a repeating texture would: the blend showed as a thin line where two
+    // faces meet.
+    glBindTexture(GL_TEXTURE_2D, SkyboxTextures[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
   SkyboxList = glGenLists(1);
   glNewList(SkyboxList, GL_COMPILE);
   for (int i = 0; i < 6; ++i) {

@@ -3,11 +3,13 @@
 #include "core/config.h"
 #include "app/event_handler.h"
 #include "app/game.h"
+#include "core/field_of_view.h"
 #include "core/gl_api.h"
 #include "core/key_codes.h"
 #include "core/logger.h"
 #include "core/platform.h"
 #include "core/sdl_unit.h"
+#include "gui/gui_manager.h"
 #include "test_support.h"
 
 #include <SDL/SDL.h>
@@ -78,13 +80,50 @@ TEST_F(GameRig, ResizeUpdatesScreenThenViewportAndProjection) {
     EXPECT_EQ(viewport[3], std::max(c.h, 1));
     GLfloat projection[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    double f = 1.0 / std::tan(22.5 * M_PI / 180.0);
+    // The field of view's height on every screen shape.
+    double f = 1.0 / std::tan(VerticalFieldOfView(TVideoConfig::kDefaultFieldOfView) / 2 * M_PI / 180.0);
     EXPECT_NEAR(projection[5], f, 1e-4);
     EXPECT_NEAR(projection[0], f / c.aspect, 1e-4);
     GLint mode;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
   }
+}
+
+// Setup's new size takes effect at once, in the same window and OpenGL
+// context (a texture made before still exists), and what the screen's size
+// shapes follows it: the run's size, the viewport, the GUI's layout.
+TEST_F(GameRig, ANewResolutionTakesEffectAtOnceInTheSameContext) {
+  REQUIRE_GL_WINDOW(320, 240);
+  ASSERT_TRUE(OpenWindow());
+  VideoFlags = SDL_OPENGL;
+  const int w0 = ScreenSurface->w, h0 = ScreenSurface->h;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const uint8_t texel[4] = {};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+  TGUIclass gui;
+  GUIManager = &gui;
+  GameVars->Video->GoWindowMode = true;
+  for (auto [w, h] : {std::pair{w0 + 160, h0 + 120}, std::pair{w0, h0}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    GameVars->Video->ResolutionX = w;
+    GameVars->Video->ResolutionY = h;
+    ASSERT_TRUE(SDLUnit->ApplyVideoSettings());
+    EXPECT_EQ(SDL_GetVideoSurface()->w, w);
+    EXPECT_EQ(ScreenWidth, w);
+    EXPECT_EQ(ScreenHeight, h);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], w);
+    EXPECT_EQ(gui.PixelWidth, w);
+    EXPECT_TRUE(glIsTexture(texture)) << "the context and its textures stay";
+    EXPECT_NE(LogText().find("Video mode: " + std::to_string(w) + " * " + std::to_string(h)), std::string::npos);
+  }
+  EXPECT_EQ(LogText().find("new OpenGL context"), std::string::npos);
+  glDeleteTextures(1, &texture);
+  GUIManager = nullptr;
 }
 
 TEST_F(GameRig, ErrorFromAnotherThreadWaitsForTheNextFrame) {

@@ -5,6 +5,7 @@
 #include "core/ini_file.h"
 #include "driven_game.h"
 #include "../frontend/front_fixture.h"
+#include "../frontend/screen_picture.h"
 #include "world/level.h"
 
 #include <memory>
@@ -103,6 +104,53 @@ TEST_F(SkyTest, FillsEveryDirectionAtEveryClippingAndAspect) {
   }
   misc.NearClipping = nearBefore;
   misc.FarClipping = farBefore;
+}
+
+// Where two faces of the sky meet no line shows: every map's sky, at eight
+// headings and three pitches on a 1920 x 1080 screen, has no column that is
+// darker or lighter than its two neighbours on average down the whole screen.
+// A seam there was a few levels out and a pixel wide, so it is the mean of the
+// difference that tells it from the clouds, not any one pixel. (Rows are not
+// asked: the horizon painted on the sky's sides is a row of its own.) The sky
+// is drawn around the eye, so one spawn of a map stands for all of them.
+TEST_F(SkyTest, NoSeamWhereTheSkysFacesMeet) {
+  SetScreen(1920, 1080);
+  // How far column x lies from the middle of its neighbours on either side:
+  // the largest mean over the three channels.
+  auto seam = [](const TPicture& p, int x) {
+    double sums[3] = {};
+    for (int y = 0; y < p.H; ++y) {
+      const uint8_t *a = p.At(x - 1, y), *b = p.At(x, y), *c = p.At(x + 1, y);
+      for (int k = 0; k < 3; ++k) sums[k] += b[k] - (a[k] + c[k]) / 2.0;
+    }
+    return std::max({std::abs(sums[0]), std::abs(sums[1]), std::abs(sums[2])}) / p.H;
+  };
+  for (const std::string& map : ShippedMaps()) {
+    Game->StartLevel(map);
+    ASSERT_TRUE(Game->Level) << map;
+    GUIAdd->Draw();  // the game's perspective for this screen
+    std::ostringstream seams;
+    for (int pitch : {-30, 0, 30})
+      for (int yaw = 0; yaw < 360; yaw += 45) {
+        const TCamPose pose{Characters->LocalCharacter->Position(), 0, float(yaw), float(pitch)};
+        const TPicture p = DrawPicture([&] {
+          glMatrixMode(GL_PROJECTION);
+          glPushMatrix();
+          glMatrixMode(GL_MODELVIEW);
+          TCam::Apply(pose, 0);
+          Game->Level->RenderSky();
+          glMatrixMode(GL_PROJECTION);
+          glPopMatrix();
+          glMatrixMode(GL_MODELVIEW);
+        });
+        // Clouds and gradients stay within a tenth of a level on average; a seam was 0.4 to 1.3.
+        for (int x = 1; x + 1 < p.W; ++x)
+          if (const double d = seam(p, x); d > 0.25)
+            seams << " yaw " << yaw << " pitch " << pitch << ": column " << x << " by " << d << ";";
+      }
+    EXPECT_EQ(seams.str(), "") << map;
+    Game->EndLevel();
+  }
 }
 
 }  // namespace

@@ -83,16 +83,16 @@ TEST_F(WindowKeysTest, LettersTypedIntoTheChatStayTextAndOpenNoWindow) {
 }
 
 TEST_F(WindowKeysTest, AResizeRelayoutsOnlyOnceStartUpIsComplete) {
-  const int32_t menuTop = Win(MainWindow)->Texts[0]->Y;
   Game->Initialised = false;
-  EventHandler->Resize(1024, 768);
+  EventHandler->Resize(1600, 900);  // Auto scale 1.5: a layout of 1066 x 600
+  EXPECT_EQ(GUIManager->Scale, 1.5f);
   EXPECT_EQ(Win(MainWindow)->Width, 800);
   Game->Initialised = true;
-  EventHandler->Resize(1024, 768);
-  EXPECT_EQ(Win(MainWindow)->Width, 1024);
-  EXPECT_EQ(Win(IngameForm)->Images[5]->X, 1024 - 70);
-  EXPECT_NE(Win(MainWindow)->Texts[0]->Y, menuTop);
+  EventHandler->Resize(1600, 900);
+  EXPECT_EQ(Win(MainWindow)->Width, 1066);
+  EXPECT_EQ(Win(IngameForm)->Images[5]->X, 1066 - 70);
   EventHandler->Resize(800, 600);
-  EXPECT_EQ(Win(MainWindow)->Texts[0]->Y, menuTop);
+  EXPECT_EQ(Win(MainWindow)->Width, 800);
+  EXPECT_EQ(GUIManager->Scale, 1);
 }
 }  // namespace

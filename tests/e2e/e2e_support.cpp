@@ -308,13 +308,17 @@ std::string HostAlone(TGameProcess& game) {
   return StartAlone(game);
 }
 
-std::string StartAlone(TGameProcess& game) {
-  game.Click(kBotsEndX, kBotsY);
+std::string StartAlone(TGameProcess& game, const TScreenPoint& at) {
+  auto point = [&](int x, int y) { return at ? at(x, y) : std::pair{x, y}; };
+  const auto [botsX, botsY] = point(kBotsEndX, kBotsY);
+  game.Click(botsX, botsY);
   game.Key("BackSpace");
   game.Type("0");
   const std::string port = std::to_string(FreePort());
-  game.ReplaceField(kHostPortX, kHostPortY, port);
-  game.Click(kStartX, kStartY);
+  const auto [portX, portY] = point(kHostPortX, kHostPortY);
+  game.ReplaceField(portX, portY, port);
+  const auto [startX, startY] = point(kStartX, kStartY);
+  game.Click(startX, startY);
   return port;
 }
 

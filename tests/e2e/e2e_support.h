@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -157,8 +159,11 @@ bool WaitForStillScreen(TGameProcess& game, const std::string& step, TScreen& st
 // From the main menu: New Game without bots on a free port, started. The
 // port, which the server announces once the level has loaded.
 std::string HostAlone(TGameProcess& game);
-// The same from a New Game dialog already open.
-std::string StartAlone(TGameProcess& game);
+// A point of the 800 x 600 layout where the screen shows it (the identity on
+// an 800 x 600 screen; see TLayoutOnScreen).
+using TScreenPoint = std::function<std::pair<int, int>(int x, int y)>;
+// The same from a New Game dialog already open; at: where the dialog's points lie.
+std::string StartAlone(TGameProcess& game, const TScreenPoint& at = {});
 
 // Waits until predicate holds, polling every 100 ms; false after timeoutMs.
 template <typename Predicate>

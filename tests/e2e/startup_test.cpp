@@ -84,7 +84,7 @@ TEST(Startup, RunsFramesAndSavesDefaultsOnSigterm) {
   std::string config = ReadFile(dir / "config.ini");
   last = 0;
   for (const char* part : {"[game.gameVar]\ngravity=100\ncammode=0\ncams=3\nSpeed=0.5\n", "[game.gameVar.Fog]\n",
-                           "[TVideoConfig]\n", "ResolutionX=800\nResolutionY=600\nGraphicQuality=1\nBitDepth=1\n",
+                           "[TVideoConfig]\n", "ResolutionX=0\nResolutionY=0\nGraphicQuality=1\nBitDepth=1\n",
                            "[TAudioConfig]\nSound=1\nMusic=1\nSoundVolume=0.75\nMusicVolume=0.75\n",
                            "[TMouseConfig]\n", "[TMiscConfig]\nShowDebug=0\nSleep=5\n"}) {
     size_t at = config.find(part);

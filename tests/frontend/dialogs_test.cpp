@@ -1,7 +1,10 @@
 // The main menu's dialogs: what New Game and Join Game accept and refuse, and
 // what they start; the linked port fields; the level-switch confirmation.
 #include "front_fixture.h"
+#include "screen_picture.h"
 #include "game/ki.h"
+
+#include <numeric>
 
 namespace {
 struct TNewGameCase {
@@ -249,6 +252,39 @@ TEST_F(DialogsTest, TheErrorWindowIsCentredAndSizedToItsText) {
   GUIAdd->ShowErrorWindow("x", "Main");
   EXPECT_EQ(w.Width, w.Texts[0]->Width + 40);
   EXPECT_EQ(w.Caption, "Error in Main");
+}
+
+// The error window's message reads at 4.5 : 1 or better against its box:
+// the core of its letters (where the frame with the message differs
+// from the one without) against the box around them.
+TEST_F(DialogsTest, TheErrorWindowsMessageStandsOutFromItsBox) {
+  UseStartGLState();
+  glClearColor(0, 0, 0, 1);
+  GUIAdd->ShowErrorWindow("Connection refused", "UNetwork");
+  const TWindow& w = *Win(ErrorWindow);
+  TText& text = *w.Texts[0];
+  const std::string message = text.Text;
+  const TPicture with = DrawPicture([] { GUIAdd->Draw(); });
+  text.Text = "";
+  const TPicture without = DrawPicture([] { GUIAdd->Draw(); });
+  text.Text = message;
+  std::vector<double> box, ink;
+  for (int y = w.Y + text.Y; y < w.Y + text.Y + text.Height; ++y)
+    for (int x = w.X + text.X; x < w.X + text.X + text.Width; ++x) {
+      box.push_back(Luminance(without.At(x, y)));
+      if (std::abs(Luminance(with.At(x, y)) - box.back()) > 0.02) ink.push_back(Luminance(with.At(x, y)));
+    }
+  ASSERT_GT(ink.size(), 50u) << "the message is drawn";
+  std::sort(box.begin(), box.end());
+  const double tone = box[box.size() / 2];
+  // The glyphs' cores (the quarter of their pixels farthest from the box's
+  // middle tone, light or dark) against that tone.
+  std::sort(ink.begin(), ink.end(), [tone](double a, double b) { return std::abs(a - tone) > std::abs(b - tone); });
+  const double core = std::accumulate(ink.begin(), ink.begin() + ink.size() / 4, 0.0) / (ink.size() / 4);
+  const double contrast = Contrast(core, tone);
+  std::printf("error window: contrast %.2f\n", contrast);
+  EXPECT_GE(contrast, 4.5);
+  HideWindow(ErrorWindow);
 }
 
 TEST_F(DialogsTest, ExitAsksFirstAndQuitsOnConfirmation) {

@@ -79,14 +79,14 @@ class FrontTest : public testing::Test {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   }
-  static void SetScreen(int32_t w, int32_t h) {
+  // The screen's pixels and the UI scale (pixels per unit of the layout).
+  static void SetScreen(int32_t w, int32_t h, float scale = 1) {
     ScreenWidth = w;
     ScreenHeight = h;
     ScreenCenterX = w / 2;
     ScreenCenterY = h / 2;
     if (GUIManager) {
-      GUIManager->ScreenWidth = w;
-      GUIManager->ScreenHeight = h;
+      GUIManager->SetScreen(w, h, scale);
     }
   }
   // Every dialog and HUD window hidden, the menu shown.

@@ -1,5 +1,6 @@
 // Setup through config.ini, the buy window's pages and items, the score
 // table's order, the chat line's limit, the relayout for a new window size.
+#include "core/video_mode.h"
 #include "frontend/statistics.h"
 #include "front_fixture.h"
 
@@ -14,7 +15,10 @@ TWindow& SetupPage(int32_t page) { return *Win(SetupWindow)->FramesList[0]->Page
 
 TEST_F(WindowsTest, SetupShowsTheConfigurationAndApplyWritesItToConfigIni) {
   TVideoConfig& video = *GameVars->Video;
-  video.SetResolutionIndex(4);
+  // The display's modes, and a size of the player's own it does not list.
+  DisplayInfo = {{1920, 1080}, {{1920, 1080}, {1280, 1024}, {800, 600}}};
+  video.ResolutionX = 1366;
+  video.ResolutionY = 768;
   video.SetBitDepthIndex(2);
   video.Gamma = 1.25f;
   GameVars->Mouse->MouseAcc = 1.0f;
@@ -23,20 +27,26 @@ TEST_F(WindowsTest, SetupShowsTheConfigurationAndApplyWritesItToConfigIni) {
   TWindow& setup = *Win(SetupWindow);
   ASSERT_TRUE(setup.Visible);
   TCombobox& resolution = *SetupPage(0).Comboboxes[0];
-  ASSERT_EQ(resolution.ItemCount(), 6);
-  EXPECT_EQ(resolution.Items[5]->Caption, "1600 * 1200");
-  EXPECT_EQ(resolution.Text, "1280 * 1024");
+  std::string items;
+  for (const auto& item : resolution.Items) items += item->Caption + ", ";
+  EXPECT_EQ(items, "Desktop, 1920 * 1080, 1280 * 1024, 800 * 600, 1366 * 768, ");
+  EXPECT_EQ(resolution.Text, "1366 * 768");
   EXPECT_EQ(SetupPage(0).Comboboxes[2]->Text, "24");
+  EXPECT_EQ(SetupPage(0).Edits[1]->Text, "90");       // the field of view
+  EXPECT_EQ(SetupPage(0).Comboboxes[3]->Text, "Auto");  // the UI scale; this screen has room for 1x only
+  EXPECT_EQ(SetupPage(0).Comboboxes[3]->ItemCount(), 2);
   EXPECT_EQ(SetupPage(0).Edits[0]->Text, "1.25");
   EXPECT_FLOAT_EQ(SetupPage(3).ProgressBars[0]->Position, 0.5f);  // the root of the acceleration, halved
   EXPECT_EQ(SetupPage(4).Edits[0]->Text, "7");
   // Opening again adds no second set of items.
   Click(*Win(SetupWindow)->Buttons[0]);
   Click(*Win(MainWindow)->Texts[2]);
-  EXPECT_EQ(resolution.ItemCount(), 6);
+  EXPECT_EQ(resolution.ItemCount(), 5);
 
   resolution.Selected = 1;
   SetupPage(0).Checkboxes[1]->Checked = true;                // window mode
+  SetupPage(0).Edits[1]->Text = "170";                       // field of view: at most 110
+  SetupPage(0).Comboboxes[3]->Selected = 1;                  // UI scale 1x
   SetupPage(1).ProgressBars[1]->Position = 0.25f;            // sound volume
   SetupPage(3).ProgressBars[0]->Position = 0.75f;            // acceleration (1.5)^2
   SetupPage(3).Checkboxes[0]->Checked = true;                // invert mouse
@@ -48,9 +58,11 @@ TEST_F(WindowsTest, SetupShowsTheConfigurationAndApplyWritesItToConfigIni) {
   EXPECT_FALSE(setup.Visible);
 
   TgameVariabeln reread(FrontWorld::Get().Dir / "config.ini");
-  EXPECT_EQ(reread.Video->ResolutionX, 1024);
-  EXPECT_EQ(reread.Video->ResolutionY, 768);
+  EXPECT_EQ(reread.Video->ResolutionX, 1920);
+  EXPECT_EQ(reread.Video->ResolutionY, 1080);
   EXPECT_TRUE(reread.Video->GoWindowMode);
+  EXPECT_EQ(reread.Video->FieldOfView, 110);
+  EXPECT_EQ(reread.Video->UIScale, 1);
   EXPECT_FLOAT_EQ(reread.Video->Gamma, 1.25f);
   EXPECT_FLOAT_EQ(reread.Audio->SoundVolume(), 0.25f);
   EXPECT_FLOAT_EQ(reread.Mouse->MouseAcc, 2.25f);
@@ -60,6 +72,8 @@ TEST_F(WindowsTest, SetupShowsTheConfigurationAndApplyWritesItToConfigIni) {
   EXPECT_FLOAT_EQ(reread.Misc->NearClipping, nearBefore);
   GameVars->Misc->ShowDebug = false;
   GameVars->Mouse->InvertMouse = false;
+  GameVars->Video->FieldOfView = TVideoConfig::kDefaultFieldOfView;
+  GameVars->Video->UIScale = 0;
 }
 
 TEST_F(WindowsTest, BuyPagesShowTheirOwnFiveItemsAndHideTheOthers) {

@@ -271,3 +271,26 @@ TEST(GuiDraw, StringBatchesMatchGlyphByGlyphDrawingAfterTextAndFontChanges) {
 }
 
 }  // namespace
+
+// A picture that fills a window of another shape keeps its proportions: its
+// middle shows, cut at the sides, rather than the whole of it squeezed.
+TEST(GuiDraw, AFullScreenPictureIsCutToTheWindowNotStretched) {
+  constexpr int W = 100, H = 100;
+  REQUIRE_GL_WINDOW(W, H);
+  TempDir dir;
+  // Twice as wide as high: green outer quarters, a white middle half.
+  WriteFile(dir / "wide.tga", Tga(16, 8, [](int x, int) {
+              return x >= 4 && x < 12 ? Rgba{255, 255, 255, 255} : Rgba{0, 255, 0, 255};
+            }));
+  TGUIclass gui;
+  TWindow& w = *gui.Windows[gui.CreateWindow(0, 0, W, H, 0, "", dir / "wide.tga")];
+  w.SetVisible(true);
+  for (bool keep : {false, true}) {
+    w.KeepPictureShape = keep;
+    DrawOnBlack(gui, W, H);
+    const Rgba edge = keep ? Rgba{255, 255, 255, 255} : Rgba{0, 255, 0, 255};
+    EXPECT_EQ(ReadPixel(8, 50, H), edge) << (keep ? "kept" : "stretched");
+    EXPECT_EQ(ReadPixel(92, 50, H), edge) << (keep ? "kept" : "stretched");
+  }
+  gui.SetPerspective(60, 1, 1, 100);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/image.h"
+#include "render/noise.h"
 
 struct TRGBA {
   float r = 0, g = 0, b = 0, a = 1;
@@ -48,12 +49,6 @@ class TCanvas {
   std::vector<TRGBA> px;
 };
 
-// Deterministic noise: a hash of integer coordinates and a seed, value noise
-// that tiles with the given period, and its fractal sum.
-uint32_t Hash(int x, int y, uint32_t seed);
-float Hash01(int x, int y, uint32_t seed);
-float ValueNoise(float x, float y, int period, uint32_t seed);
-float Fbm(float x, float y, int period, int octaves, uint32_t seed);
 
 // A small deterministic generator for placement decisions.
 class TRng {

@@ -67,7 +67,7 @@ TCanvas Dollar() {
   c.Ring(32, 32, 24, 2, Hex(0x9a7414));
   TFontFace face("dejavu/DejaVuSans-Bold.ttf", 40);
   const int w = face.TextWidth("$");
-  face.DrawText(c, 32 - w / 2, 46, "$", Hex(0x5a4008));
+  DrawText(face, c, 32 - w / 2, 46, "$", Hex(0x5a4008));
   Halo(c);
   return c;
 }
@@ -120,9 +120,11 @@ TCanvas Crosshair() {
 
 // The main menu background: a ruined town at night under a red sky, with the
 // game's name. The menu entries sit at the lower left, so that corner is kept
-// dark and calm.
+// dark and calm. As wide as a 21:9 screen: the game shows its middle at the
+// screen's shape, so a 4:3 screen sees the middle 1024 columns with name and
+// moon, and wider screens more sky and town at the sides, none of it cut.
 TCanvas MenuBackground() {
-  constexpr int W = 1024, H = 768;
+  constexpr int W = 1792, H = 768, Middle = (W - 1024) / 2;
   TCanvas c(W, H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
@@ -132,8 +134,8 @@ TCanvas MenuBackground() {
       sky = Mix(sky, Hex(0x1a0c0c), std::clamp((cloud - 0.45f) * 2.0f, 0.0f, 0.8f));
       c.At(x, y) = sky;
     }
-  c.Disc(850, 330, 46, Hex(0xd8c8a0, 0.85f));  // moon behind haze
-  c.Disc(836, 320, 42, Hex(0x3a1a14, 0.35f));
+  c.Disc(Middle + 850, 330, 46, Hex(0xd8c8a0, 0.85f));  // moon behind haze
+  c.Disc(Middle + 836, 320, 42, Hex(0x3a1a14, 0.35f));
   // Skyline: buildings of random height, some broken, with lit windows.
   TRng rng(503);
   for (int layer = 0; layer < 2; ++layer) {
@@ -158,17 +160,17 @@ TCanvas MenuBackground() {
       TRGBA& p = c.At(x, y);
       p = Mix(p, Hex(0x2a0a08), std::clamp((y - 560) / 400.0f, 0.0f, 0.4f));
       p = Scale(p, 0.92f + 0.12f * Hash01(x, y, 507));
-      const float vignette = std::hypot((x - W / 2.0f) / W, (y - H / 2.0f) / H);
+      const float vignette = std::hypot((x - W / 2.0f) / 1024, (y - H / 2.0f) / H);
       p = Scale(p, std::clamp(1.25f - vignette * 1.2f, 0.3f, 1.0f));
     }
   TFontFace title("dejavu/DejaVuSerif-Bold.ttf", 110);
   const std::string name = "GRIMVALE";
   const int tw = title.TextWidth(name);
-  title.DrawText(c, (W - tw) / 2 + 5, 205, name, Hex(0x000000, 0.8f));
-  title.DrawText(c, (W - tw) / 2, 200, name, Hex(0xa21010));
+  DrawText(title, c, (W - tw) / 2 + 5, 205, name, Hex(0x000000, 0.8f));
+  DrawText(title, c, (W - tw) / 2, 200, name, Hex(0xa21010));
   TFontFace sub("dejavu/DejaVuSans.ttf", 22);
   const std::string tag = "two teams - one town - no mercy";
-  sub.DrawText(c, (W - sub.TextWidth(tag)) / 2, 240, tag, Hex(0xc8b8a8, 0.9f));
+  DrawText(sub, c, (W - sub.TextWidth(tag)) / 2, 240, tag, Hex(0xc8b8a8, 0.9f));
   return c;
 }
 

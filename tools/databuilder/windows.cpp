@@ -39,7 +39,7 @@ TCanvas ShopTab(const std::string& title, int kind) {
       break;
   }
   TFontFace face("dejavu/DejaVuSans-Bold.ttf", 18);
-  face.DrawText(c, (128 - face.TextWidth(title)) / 2, 110, title, Hex(0xe83030));
+  DrawText(face, c, (128 - face.TextWidth(title)) / 2, 110, title, Hex(0xe83030));
   return c;
 }
 
