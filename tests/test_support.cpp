@@ -6,10 +6,30 @@
 #include "core/platform.h"
 
 #include <SDL/SDL.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+uint16_t FreePort() {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    int tcp = ::socket(AF_INET, SOCK_STREAM, 0), udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    socklen_t n = sizeof a;
+    bool ok = ::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+              ::getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &n) == 0 &&
+              ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(tcp);
+    ::close(udp);
+    if (ok) return ntohs(a.sin_port);
+  }
+  return 0;
+}
 
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "grimvale-test-XXXXXX").string();

@@ -1,6 +1,7 @@
 // Helpers shared by the test suites: temporary directories, whole-file I/O,
 // captured message boxes and an OpenGL window under Xvfb.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,10 @@ class TUnwritableBase {
  private:
   std::string previous;
 };
+
+// A port free for TCP and UDP alike at this moment, from the system: a test
+// never hosts on a fixed port, which another game or test may hold.
+uint16_t FreePort();
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);

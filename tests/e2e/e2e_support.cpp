@@ -18,22 +18,6 @@
 
 void SleepForMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-uint16_t FreePort() {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    int tcp = ::socket(AF_INET, SOCK_STREAM, 0), udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    socklen_t n = sizeof a;
-    bool ok = ::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-              ::getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &n) == 0 &&
-              ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(tcp);
-    ::close(udp);
-    if (ok) return ntohs(a.sin_port);
-  }
-  return 0;
-}
-
 TXServer::TXServer(int width, int height) {
   // Xvfb picks a free display number itself and writes it to the pipe: two
   // test processes choosing a number each could pick the same one, and the

@@ -74,10 +74,6 @@ struct TScreen {
   int MenuRed() const;
 };
 
-// A port free for TCP and UDP alike at this moment, from the system: a test
-// never hosts on the game's default port, which may be another game's.
-uint16_t FreePort();
-
 // The settings a game starts with. Paced: a config.ini whose only key is a
 // pause of kPacedSleepMs after each frame, as a player may set it, so the
 // games of several tests share the cores instead of each drawing as fast as

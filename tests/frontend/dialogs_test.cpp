@@ -43,7 +43,8 @@ TEST_F(DialogsTest, TheBotsFieldOffersTheLastChoiceAndStartsThatManyBotsOnceTheS
   TKI ki(Characters);
   KI = &ki;
   SelectMap("arena");
-  Fill(NewGame(), {"6000", "6000", "4", "Wanderer", "800", "My Server", "2"});
+  const std::string port = std::to_string(FreePort());
+  Fill(NewGame(), {port, port, "4", "Wanderer", "800", "My Server", "2"});
   Click(*NewGame().Buttons[0]);
   EXPECT_TRUE(log->Errors.empty());
   ASSERT_TRUE(Network->IsServer);
@@ -58,7 +59,7 @@ TEST_F(DialogsTest, TheBotsFieldOffersTheLastChoiceAndStartsThatManyBotsOnceTheS
   Network->Close();
   ki.KickBots();
   *log = TRecorded{};
-  Fill(NewGame(), {"6000", "6000", "2", "Wanderer", "800", "My Server", "2"});
+  Fill(NewGame(), {port, port, "2", "Wanderer", "800", "My Server", "2"});
   Click(*NewGame().Buttons[0]);
   EXPECT_EQ(log->Errors, std::vector<std::string>{"Bots must be a Number from 0 to 1."});
   EXPECT_FALSE(Network->IsServer);
@@ -68,6 +69,8 @@ TEST_F(DialogsTest, TheBotsFieldOffersTheLastChoiceAndStartsThatManyBotsOnceTheS
 
 TEST_F(DialogsTest, NewGameChecksEveryFieldInOrderAndStartsNothingOnAFailure) {
   const std::string name23(23, 'n'), name24(24, 'n');
+  // The cases that start a server host on a free port; those refused never host.
+  const std::string port = std::to_string(FreePort());
   const TNewGameCase cases[] = {
       {"nowhere", "5000", "5000", "8", "Player", "1000", "Server", "3", "Map konnte nicht gefunden werden: nowhere"},
       {"arena", "5000", "5000", "8", "ab", "1000", "Server", "3", "Your Name must contain at least 3 letters and less than 24."},
@@ -92,7 +95,7 @@ TEST_F(DialogsTest, NewGameChecksEveryFieldInOrderAndStartsNothingOnAFailure) {
       {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", "Round time must be a Number from 0 to 3600.", "3601"},
       {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", "Join time must be a Number from 0 to 3600.", "180", "-1"},
       {"arena", "65535", "1", "255", "abc", "0", "Srv", "254", "", "0", "0"},
-      {"compound", "5000", "5000", "1", name23, "1000000", "Server", "0", "", "3600", "3600"},
+      {"compound", port, port, "1", name23, "1000000", "Server", "0", "", "3600", "3600"},
   };
   for (const TNewGameCase& c : cases) {
     *log = TRecorded{};
@@ -120,12 +123,13 @@ TEST_F(DialogsTest, NewGameChecksEveryFieldInOrderAndStartsNothingOnAFailure) {
 TEST_F(DialogsTest, NewGameHandsTheFirstPortFieldToTheServerAsItsTcpPortAndNamesThePlayer) {
   MakeCharacters();
   SelectMap("arena");
-  Fill(NewGame(), {"6000", "6001", "4", "Wanderer", "800", "My Server"});
+  const uint16_t tcp = FreePort(), udp = FreePort();
+  Fill(NewGame(), {std::to_string(tcp), std::to_string(udp), "4", "Wanderer", "800", "My Server"});
   NewGame().Checkboxes[1]->Checked = true;
   Click(*NewGame().Buttons[0]);
   ASSERT_TRUE(Network->IsServer);
-  EXPECT_EQ(Network->Server->TCPPort, 6000);
-  EXPECT_EQ(Network->Server->UDPPort, 6001);
+  EXPECT_EQ(Network->Server->TCPPort, tcp);
+  EXPECT_EQ(Network->Server->UDPPort, udp);
   EXPECT_TRUE(Network->Server->FriendlyFire);
   EXPECT_EQ(Characters->LocalCharacter->Name, "Wanderer");
 }
@@ -133,7 +137,8 @@ TEST_F(DialogsTest, NewGameHandsTheFirstPortFieldToTheServerAsItsTcpPortAndNames
 TEST_F(DialogsTest, ANewGameOverARunningLevelStartsItsServerOnlyOnceTheSwitchIsConfirmed) {
   log->LevelRunning = true;
   SelectMap("arena");
-  Fill(NewGame(), {"6000", "6000", "4", "Wanderer", "800", "My Server"});
+  const std::string port = std::to_string(FreePort());
+  Fill(NewGame(), {port, port, "4", "Wanderer", "800", "My Server"});
   Click(*NewGame().Buttons[0]);
   EXPECT_EQ(log->Requested, std::vector<std::string>{"arena"});
   EXPECT_FALSE(Network->IsServer);  // the old level's end would close it again
