@@ -1,8 +1,8 @@
-// Sounds synthesised into 16-bit PCM WAV files: the menu click, the gun shot
-// and the looping theme (a "smpl" chunk declares one loop over the whole
-// file, which is what makes the game loop it).
-#include "canvas.h"
+// Sounds synthesised into 16-bit PCM WAV files: the looping theme, and the
+// game's sound events with their description (sound/sounds.ini), made by the
+// families in sound_*.cpp.
 #include "generators.h"
+#include "sound_synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,50 +11,8 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
-
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 255);
-  s += static_cast<char>((v >> 8) & 255);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-
-std::string Wav(const std::vector<float>& samples, bool loop) {
-  std::string data;
-  for (float v : samples) Put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000))));
-  std::string fmt;
-  Put16(fmt, 1);  // PCM
-  Put16(fmt, 1);  // mono
-  Put32(fmt, kRate);
-  Put32(fmt, kRate * 2);
-  Put16(fmt, 2);
-  Put16(fmt, 16);
-  std::string body = "WAVEfmt ";
-  Put32(body, static_cast<uint32_t>(fmt.size()));
-  body += fmt;
-  body += "data";
-  Put32(body, static_cast<uint32_t>(data.size()));
-  body += data;
-  if (loop) {
-    // smpl: manufacturer, product, sample period (ns), MIDI unity note, pitch
-    // fraction, SMPTE format and offset, loop count, sampler data size, then
-    // one loop record: id, type (0 forward), start, end, fraction, play count
-    // (0 endless).
-    std::string smpl;
-    for (uint32_t v : {0u, 0u, 1000000000u / kRate, 60u, 0u, 0u, 0u, 1u, 0u}) Put32(smpl, v);
-    for (uint32_t v : {0u, 0u, 0u, static_cast<uint32_t>(samples.size() - 1), 0u, 0u}) Put32(smpl, v);
-    body += "smpl";
-    Put32(body, static_cast<uint32_t>(smpl.size()));
-    body += smpl;
-  }
-  std::string file = "RIFF";
-  Put32(file, static_cast<uint32_t>(body.size()));
-  return file + body;
-}
+constexpr int kRate = kSoundRate;
+constexpr double kPi = kTwoPi / 2;
 
 // A short wooden tick.
 std::vector<float> Click() {
@@ -142,6 +100,9 @@ std::vector<float> Theme() {
 }  // namespace
 
 void BuildSounds(TDataTree& tree) {
+  TSoundSet set;
+  for (auto add : {AddWeaponSounds, AddMovementSounds, AddImpactSounds, AddRoundSounds, AddPlaceSounds}) add(set);
+  set.WriteTo(tree);
   tree.Add("sound/click.wav", Wav(Click(), false));
   tree.Add("sound/schuss.wav", Wav(Shot(), false));
   tree.Add("sound/vedizi_theme.wav", Wav(Theme(), true));
