@@ -22,14 +22,15 @@ struct TGun {
   double Clank;       // loudness of the action's clank (0: none)
   double ClankHz;
   double Crack, Body, Thump, Tail;  // layer loudness
+  double RingHz;      // a ringing part of the gun (a revolver's cylinder), 0: none
 };
 
 TSamples Shot(const TGun& g, uint32_t seed) {
   TRng rng(seed);
   // Each take differs a little in every layer, not only in its noise.
   auto jitter = [&](double v, double by) { return v * (1 + by * rng.Uniform(-1, 1)); };
-  const double bodyCut = jitter(g.BodyCut, 0.1), thumpFrom = jitter(g.ThumpFrom, 0.08);
-  const double crackDecay = jitter(g.CrackDecay, 0.12), tailDecay = jitter(g.TailDecay, 0.1);
+  const double bodyCut = jitter(g.BodyCut, 0.05), thumpFrom = jitter(g.ThumpFrom, 0.05);
+  const double crackDecay = jitter(g.CrackDecay, 0.06), tailDecay = jitter(g.TailDecay, 0.05);
   TSamples s = Silence(g.Length);
   THighPass crackFilter(g.CrackCut);
   TLowPass bodyFilter(bodyCut), tailFilter(bodyCut * 0.6);
@@ -43,7 +44,8 @@ TSamples Shot(const TGun& g, uint32_t seed) {
     const double thump = std::sin(phase) * Decay(t, g.ThumpDecay, 0.002);
     const double tail = tailFilter(noise) * 4 * Decay(t - 0.02, tailDecay, 0.03);
     const double action = g.Clank > 0 ? clank(t > 0.035 && t < 0.045 ? noise : 0) * 6 * Decay(t - 0.035, 60) : 0;
-    s[i] = static_cast<float>(g.Crack * crack + g.Body * body + g.Thump * thump + g.Tail * tail + g.Clank * action);
+    const double ring = g.RingHz > 0 ? 0.35 * (Ring(t, g.RingHz, 18) + 0.6 * Ring(t, g.RingHz * 1.52, 24)) : 0;
+    s[i] = static_cast<float>(g.Crack * crack + g.Body * body + g.Thump * thump + g.Tail * tail + g.Clank * action + ring);
   }
   Normalize(s);
   return s;
@@ -72,15 +74,16 @@ void AddWeaponSounds(TSoundSet& set) {
   // Class, length, crack (cut, decay), body (cut, decay), thump (from, to,
   // decay), tail decay, clank (loudness, Hz), layer loudness.
   const TGun guns[] = {
-      {"pistol", 0.45, 2500, 140, 1400, 40, 220, 90, 30, 9, 0, 0, 0.8, 0.6, 0.5, 0.35},
-      {"revolver", 0.8, 1800, 90, 900, 22, 160, 55, 16, 5, 0, 0, 0.7, 0.9, 0.9, 0.5},
-      {"machinepistol", 0.3, 3500, 200, 2200, 60, 300, 140, 45, 14, 0.5, 3200, 0.9, 0.5, 0.3, 0.2},
-      {"smg", 0.35, 2800, 170, 1600, 50, 240, 110, 38, 12, 0.6, 2500, 0.7, 0.7, 0.45, 0.25},
-      {"assault", 0.55, 3000, 120, 1800, 30, 200, 75, 24, 7, 0.4, 2000, 0.9, 0.8, 0.6, 0.4},
-      {"battle", 0.75, 2200, 100, 1100, 24, 170, 60, 18, 5.5, 0.5, 1500, 0.8, 1.0, 0.8, 0.5},
-      {"sniper", 1.3, 4000, 80, 1500, 18, 150, 45, 12, 3, 0, 0, 1.0, 0.9, 0.9, 0.7},
-      {"mg", 0.6, 2000, 110, 1000, 26, 180, 65, 20, 6, 0.9, 1200, 0.7, 1.0, 0.85, 0.45},
+      {"pistol", 0.45, 2500, 140, 1400, 40, 220, 90, 30, 9, 0, 0, 0.8, 0.6, 0.5, 0.35, 0},
+      {"revolver", 0.8, 1500, 90, 600, 20, 150, 45, 14, 4.5, 0, 0, 0.45, 1.0, 1.0, 0.5, 2350},
+      {"machinepistol", 0.25, 4500, 220, 3000, 70, 330, 170, 50, 18, 0.5, 3800, 0.9, 0.5, 0.2, 0.15, 0},
+      {"smg", 0.35, 2600, 160, 1100, 45, 220, 100, 36, 12, 1.0, 2000, 0.35, 0.8, 0.45, 0.25, 0},
+      {"assault", 0.5, 3600, 130, 2400, 34, 200, 80, 26, 8, 0.3, 2600, 1.0, 0.6, 0.4, 0.35, 0},
+      {"battle", 0.75, 2600, 100, 1300, 22, 170, 55, 16, 4, 0.5, 1500, 0.9, 1.0, 0.9, 0.8, 0},
+      {"sniper", 1.3, 4500, 80, 1600, 18, 150, 45, 12, 3, 0, 0, 1.0, 0.9, 0.9, 0.7, 0},
+      {"mg", 0.6, 1900, 110, 750, 26, 120, 45, 26, 8, 1.2, 1100, 0.6, 1.0, 1.0, 0.3, 0},
   };
+
   uint32_t seed = 2000;
   for (const TGun& g : guns) {
     const std::string name = std::string("fire_") + g.Class;

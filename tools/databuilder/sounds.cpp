@@ -14,36 +14,6 @@ namespace {
 constexpr int kRate = kSoundRate;
 constexpr double kPi = kTwoPi / 2;
 
-// A short wooden tick.
-std::vector<float> Click() {
-  std::vector<float> s(kRate / 25);
-  TRng rng(801);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double env = std::exp(-t * 220);
-    s[i] = static_cast<float>(env * (0.6 * std::sin(2 * kPi * 1900 * t) + 0.4 * (rng.Uniform(-1, 1))));
-  }
-  return s;
-}
-
-// A gun shot: a noise burst with a falling low thump and a fading tail.
-std::vector<float> Shot() {
-  std::vector<float> s(kRate * 6 / 10);
-  TRng rng(811);
-  double low = 0, phase = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double noise = rng.Uniform(-1, 1);
-    low += (noise - low) * 0.12;  // darker noise for the body of the bang
-    phase += 2 * kPi * (140 * std::exp(-t * 18) + 45) / kRate;
-    const double crack = noise * std::exp(-t * 90);
-    const double body = low * 2.2 * std::exp(-t * 9);
-    const double thump = std::sin(phase) * std::exp(-t * 14);
-    s[i] = static_cast<float>(0.55 * crack + 0.5 * body + 0.6 * thump);
-  }
-  return s;
-}
-
 // The theme: 24 s, a slow minor progression on a detuned pad, a bass pulse
 // and a sparse bell melody; every voice ends where it began so the loop
 // point is seamless.
@@ -103,7 +73,5 @@ void BuildSounds(TDataTree& tree) {
   TSoundSet set;
   for (auto add : {AddWeaponSounds, AddMovementSounds, AddImpactSounds, AddRoundSounds, AddPlaceSounds}) add(set);
   set.WriteTo(tree);
-  tree.Add("sound/click.wav", Wav(Click(), false));
-  tree.Add("sound/schuss.wav", Wav(Shot(), false));
   tree.Add("sound/vedizi_theme.wav", Wav(Theme(), true));
 }
