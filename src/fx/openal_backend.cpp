@@ -162,13 +162,16 @@ class TOpenALBackend : public TSoundBackend {
     al.Sourcei(source, AL_SOURCE_RELATIVE, s.Relative ? AL_TRUE : AL_FALSE);
     al.Sourcef(source, AL_REFERENCE_DISTANCE, s.ReferenceDistance);
     al.Sourcef(source, AL_ROLLOFF_FACTOR, s.RolloffFactor);
-    if (lowPass) {
-      if (s.LowPassHF < 1) {
-        al.Filterf(lowPass, AL_LOWPASS_GAIN, 1);
-        al.Filterf(lowPass, AL_LOWPASS_GAINHF, s.LowPassHF);
-      }
-      al.Sourcei(source, AL_DIRECT_FILTER, s.LowPassHF < 1 ? static_cast<ALint>(lowPass) : AL_FILTER_NULL);
+    SetLowPass(source, s.LowPassHF);
+  }
+  void SetGain(unsigned source, float gain) override { al.Sourcef(source, AL_GAIN, gain); }
+  void SetLowPass(unsigned source, float hf) override {
+    if (!lowPass) return;
+    if (hf < 1) {
+      al.Filterf(lowPass, AL_LOWPASS_GAIN, 1);
+      al.Filterf(lowPass, AL_LOWPASS_GAINHF, hf);
     }
+    al.Sourcei(source, AL_DIRECT_FILTER, hf < 1 ? static_cast<ALint>(lowPass) : AL_FILTER_NULL);
   }
   bool Playing(unsigned source) const override {
     ALint state = 0;

@@ -53,6 +53,10 @@ class TSoundBackend {
   // Buffer 0 detaches.
   virtual void AttachBuffer(unsigned source, unsigned buffer) = 0;
   virtual void ApplySettings(unsigned source, const TSourceSettings& settings) = 0;
+  // Only the gain, or only the low pass, of a source whose settings were
+  // applied: what changes from frame to frame, without the calls for the rest.
+  virtual void SetGain(unsigned, float) {}
+  virtual void SetLowPass(unsigned, float) {}
   virtual void Play(unsigned source) = 0;
   virtual void Stop(unsigned source) = 0;
   // Where the listener stands, and its orientation: the direction it looks

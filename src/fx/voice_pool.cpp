@@ -42,7 +42,14 @@ TVoicePool::~TVoicePool() {
 }
 
 bool TVoicePool::Sounding(const TVoice& v) const {
-  return v.Busy && (v.Request.Loop || backend.Playing(v.Source));
+  if (!v.Busy) return false;
+  if (v.Request.Loop) return true;
+  // Surely still playing until shortly before its take ends: only then is
+  // OpenAL asked (a frame of 32 voices would otherwise ask 32 times).
+  constexpr float kAskBeforeEndMs = 50;
+  const float lasts = v.Request.Take->Seconds * 1000 / std::max(v.Request.Pitch, 0.01f);
+  if (v.StartKnown && static_cast<float>(now - v.Started) < lasts - kAskBeforeEndMs) return true;
+  return backend.Playing(v.Source);
 }
 
 int TVoicePool::Busy() const {
@@ -129,23 +136,28 @@ void TVoicePool::Place(TVoice& v, const TOctree* level, float vol, uint32_t at, 
 
 void TVoicePool::Apply(TVoice& v, float gain) {
   const float hf = 1 - v.Occlusion * (1 - kOccludedHF);
-  // Gains that barely moved are not handed over again: most of an update's
-  // cost would be OpenAL calls that change nothing.
-  if (std::fabs(gain - v.AppliedGain) <= 0.002f * std::max(gain, v.AppliedGain) && std::fabs(hf - v.AppliedHF) < 0.01f)
-    return;
-  TSourceSettings s;
-  s.Gain = gain;
-  s.Pitch = v.Request.Pitch;
-  s.Looping = v.Request.Loop;
-  s.Relative = !v.Request.Placed;
-  if (v.Request.Placed) {
-    s.Position[0] = v.Request.Position.x;
-    s.Position[1] = v.Request.Position.y;
-    s.Position[2] = v.Request.Position.z;
+  if (v.AppliedGain < 0) {
+    // The first time: everything; afterwards only what changed, since most
+    // of an update's cost would be OpenAL calls that change nothing.
+    TSourceSettings s;
+    s.Gain = gain;
+    s.Pitch = v.Request.Pitch;
+    s.Looping = v.Request.Loop;
+    s.Relative = !v.Request.Placed;
+    if (v.Request.Placed) {
+      s.Position[0] = v.Request.Position.x;
+      s.Position[1] = v.Request.Position.y;
+      s.Position[2] = v.Request.Position.z;
+    }
+    s.RolloffFactor = 0;
+    s.LowPassHF = hf;
+    backend.ApplySettings(v.Source, s);
+  } else {
+    if (std::fabs(gain - v.AppliedGain) > 0.002f * std::max(gain, v.AppliedGain)) backend.SetGain(v.Source, gain);
+    else gain = v.AppliedGain;
+    if (std::fabs(hf - v.AppliedHF) >= 0.01f) backend.SetLowPass(v.Source, hf);
+    else return void(v.AppliedGain = gain);
   }
-  s.RolloffFactor = 0;
-  s.LowPassHF = hf;
-  backend.ApplySettings(v.Source, s);
   v.AppliedGain = gain;
   v.AppliedHF = hf;
 }
