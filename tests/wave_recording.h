@@ -6,6 +6,9 @@
 // take the machine's pauses, so tests compare stretches with margins, never
 // single instants.
 //
+// With GRIMVALE_SOUND_RECORDINGS set to a directory, Finish keeps a copy of
+// each recording there, named after its test, for a person to listen to.
+//
 // OpenAL Soft reads its driver and configuration once, when the library is
 // first loaded: a process records only if no other OpenAL output was opened
 // in it before (ctest runs every test in a process of its own).
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -61,6 +65,12 @@ class TWaveRecording {
   // Everything made on the backend must be gone by then.
   void Finish() {
     backend.reset();
+    if (const char* keep = getenv("GRIMVALE_SOUND_RECORDINGS")) {
+      const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+      std::filesystem::create_directories(keep);
+      std::filesystem::copy_file(path, std::string(keep) + "/" + test->test_suite_name() + "." + test->name() + ".wav",
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     for (size_t at = 12; at + 8 <= bytes.size();) {
