@@ -44,9 +44,13 @@ TVoiceRequest TSoundScene::Request(const TSoundEntry& entry, float gain) {
   return r;
 }
 
-uint32_t TSoundScene::PlayAt(int32_t event, const TVec3& where, float gain, bool own) {
+uint32_t TSoundScene::PlayAt(int32_t event, const TVec3& where, float gain, bool own, uint32_t delayMs) {
   const TSoundEntry* entry = bank.At(event);
   if (!entry || !std::isfinite(where.x) || !std::isfinite(where.y) || !std::isfinite(where.z)) return 0;
+  if (delayMs > 0) {
+    delayed.push_back({event, gain, now + delayMs, true, where, own});
+    return 0;
+  }
   const float distance = VecLength(VecSub(where, listener));
   if (entry->Far >= 0 && distance > DistanceModelOf(entry->Description.Kind).FarBeyond) entry = bank.At(entry->Far);
   if (entry->Takes.empty()) return 0;
@@ -62,7 +66,7 @@ uint32_t TSoundScene::PlayHere(int32_t event, float gain, uint32_t delayMs) {
   const TSoundEntry* entry = bank.At(event);
   if (!entry || entry->Takes.empty()) return 0;
   if (delayMs > 0) {
-    delayed.push_back({event, gain, now + delayMs});
+    delayed.push_back({event, gain, now + delayMs, false, {}, true});
     return 0;
   }
   TVoiceRequest r = Request(*entry, gain);
@@ -78,7 +82,10 @@ void TSoundScene::Update(uint32_t time) {
     if (static_cast<int32_t>(now - delayed[i].Due) >= 0) {
       const TDelayed due = delayed[i];
       delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
-      PlayHere(due.Event, due.Gain);
+      if (due.Placed)
+        PlayAt(due.Event, due.Where, due.Gain, due.Own);
+      else
+        PlayHere(due.Event, due.Gain);
     } else {
       ++i;
     }

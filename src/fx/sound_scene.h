@@ -33,7 +33,8 @@ class TSoundScene {
   int32_t Event(const std::string& name) const { return bank.Find(name); }
   // A sound in the level at `where`. Own: the listener's own (placed all the
   // same, for a step that should come from below), which never gives way.
-  uint32_t PlayAt(int32_t event, const TVec3& where, float gain = 1, bool own = false);
+  // With a delay as PlayHere's.
+  uint32_t PlayAt(int32_t event, const TVec3& where, float gain = 1, bool own = false, uint32_t delayMs = 0);
   // At the listener: the listener's own sounds and the menus'. With a delay
   // it starts that many milliseconds of the scene's clock later (a reload's
   // stages); its handle is then 0.
@@ -75,6 +76,9 @@ class TSoundScene {
     int32_t Event;
     float Gain;
     uint32_t Due;
+    bool Placed;  // at Where (own or not, by Own); else at the listener
+    TVec3 Where;
+    bool Own;
   };
   TSoundBank bank;
   TVoicePool pool;

@@ -106,6 +106,7 @@ uint32_t TVoicePool::Play(const TVoiceRequest& request) {
   // The whole mix is scaled for it before it sounds.
   Mix();
   backend.Play(v.Source);
+  ++started;
   return v.Handle;
 }
 

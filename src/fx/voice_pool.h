@@ -77,8 +77,9 @@ class TVoicePool {
   bool OccludedOf(uint32_t handle) const;
   // The mix scale of the last update (1: nothing to hold back).
   float MixScale() const { return mixScale; }
-  // Occlusion rays cast since the pool was made.
+  // Occlusion rays cast, and sounds started, since the pool was made.
   uint64_t Rays() const { return rays; }
+  uint64_t Started() const { return started; }
 
  private:
   struct TVoice {
@@ -114,4 +115,5 @@ class TVoicePool {
   uint32_t now = 0;
   bool clockKnown = false;
   uint64_t rays = 0;
+  uint64_t started = 0;
 };

@@ -117,7 +117,7 @@ void TCharacter::Reload() {
   *slot.Shots = slot.Weapon->MagazineShots;
   Owner.ReloadStart = Owner.Now;
   Owner.HasReloaded = true;
-  if (IsLocal()) Owner.Sounds.Reloading(*slot.Weapon);
+  Owner.Sounds.Reloading(*this, *slot.Weapon);
 }
 
 void RewindAndFire(TCharacters& all, TCharacter& shooter, const TRay& ray, const TWeapon& weapon, uint32_t when) {

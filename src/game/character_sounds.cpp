@@ -147,11 +147,18 @@ void TCharacterSounds::DryFire(uint32_t now) {
   PlayOwnSound("dry_fire");
 }
 
-void TCharacterSounds::Reloading(const TWeapon& weapon) {
+void TCharacterSounds::Reloading(const TCharacter& who, const TWeapon& weapon) {
+  TSoundScene* scene = Scene();
+  if (!scene) return;
   const auto time = static_cast<uint32_t>(std::max(weapon.ReloadSleep, 0));
-  PlayOwnSound("reload_out");
-  PlayOwnSound("reload_in", 1, time * 45 / 100);
-  PlayOwnSound("reload_bolt", 1, time * 80 / 100);
+  const std::pair<const char*, uint32_t> stages[] = {
+      {"reload_out", 0}, {"reload_in", time * 45 / 100}, {"reload_bolt", time * 80 / 100}};
+  for (const auto& [event, delay] : stages) {
+    if (&who == who.Owner.LocalCharacter)
+      scene->PlayHere(scene->Event(event), 1, delay);
+    else
+      scene->PlayAt(scene->Event(event), who.ChestSphere.Centre, 1, false, delay);
+  }
 }
 
 void TCharacterSounds::Drawn() { PlayOwnSound("draw"); }

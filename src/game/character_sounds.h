@@ -53,7 +53,10 @@ class TCharacterSounds {
   void Update(TCharacters& all, uint32_t now, float runSpeed);
   // The local player's own handling.
   void DryFire(uint32_t now);
-  void Reloading(const TWeapon& weapon);
+  // The reload's stages over the weapon's reload time: at the listener for
+  // the local player, at the character for another whose reload this
+  // machine runs (a server's bots).
+  void Reloading(const TCharacter& who, const TWeapon& weapon);
   void Drawn();
   void Bought();
 

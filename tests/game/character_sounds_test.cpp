@@ -77,6 +77,41 @@ TEST_F(CharacterSoundsTest, ABotRunningPastOnTheLeftIsHeardThereAndStopsWhenItSt
   EXPECT_LT(Rms(rec.Left, quiet, end), 0.02 * left) << "steps went on after the bot stopped";
 }
 
+// A reload is heard in its three stages over the weapon's reload time: the
+// local player's at the listener, a bot's (whose reload the server runs) at
+// the bot.
+TEST_F(CharacterSoundsTest, AReloadIsHeardInItsStagesOverTheReloadTime) {
+  TLevel& arena = ShippedLevel("arena");
+  TCharacters& all = MakeCharacters();
+  TWaveRecording rec;
+  ASSERT_TRUE(rec.Backend());
+  OpenAL = new TOpenALclass(rec.Take());
+  LoadGameSounds();
+  OpenAL->Scene->StartLevel(*arena.Octree, TIniFile(""), "arena");
+  PlaceSoundListener(0, 1.7f, -8, 0, 0);
+  TCharacter& bot = Player(0, {3, 1, -8});
+  const uint32_t reload = static_cast<uint32_t>(Weapons->Rifles[0]->ReloadSleep);
+  uint32_t now = 1000;
+  for (TCharacter* who : {&bot, all.LocalCharacter}) {
+    who->SetWeaponSlot(0);
+    who->RifleIndex = 0;
+    who->RifleMagazines = 1;
+    UpdateSounds(now);
+    const uint64_t before = OpenAL->Scene->Voices().Started();
+    who->Reload();
+    EXPECT_EQ(OpenAL->Scene->Voices().Started(), before + 1);  // the magazine out at once
+    UpdateSounds(now + reload * 45 / 100 - 10);
+    EXPECT_EQ(OpenAL->Scene->Voices().Started(), before + 1);
+    UpdateSounds(now + reload * 45 / 100);
+    EXPECT_EQ(OpenAL->Scene->Voices().Started(), before + 2);  // the new one in
+    UpdateSounds(now + reload * 80 / 100);
+    EXPECT_EQ(OpenAL->Scene->Voices().Started(), before + 3);  // the bolt
+    now += 2 * reload;
+  }
+  delete OpenAL;
+  OpenAL = nullptr;
+}
+
 TEST(StepTracker, JumpsAndLandingsFollowTheFooting) {
   TStepTracker t;
   const float run = 5;
