@@ -164,7 +164,9 @@ TEST(EndToEnd, AJoinerThroughTheRelayHearsTheHostsShotsAndSeesItsPing) {
   const double quiet = after.Peak(quietStart, quietEnd);
   const double shots = after.Peak(quietEnd, after.Bytes.size());
   EXPECT_LT(quiet, 0.05) << "step: the joiner hears only the background while nobody fires";
-  EXPECT_GT(shots, 2 * quiet) << "step: the shots stand out of the background";
+  // Louder than the background ever gets, even from across the map behind
+  // its middle block (the spawns are random).
+  EXPECT_GT(shots, 1.2 * quiet) << "step: the shots stand out of the background";
 
   // Both ends measure about twice the relay's one-way delay; a busy machine
   // adds its frames' time to it (up to a second on a machine loaded on

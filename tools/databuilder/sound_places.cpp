@@ -154,8 +154,8 @@ void AddPlaceSounds(TSoundSet& set) {
   };
   // The background sits well below a shot across the map: it tells where
   // one is, and must never hide who comes.
-  for (const TLoop& loop : {TLoop{"ambient_depot", Depot, 0.15f}, TLoop{"ambient_compound", Compound, 0.12f},
-                            TLoop{"ambient_tower", Tower, 0.15f}, TLoop{"ambient_arena", Arena, 0.12f},
+  for (const TLoop& loop : {TLoop{"ambient_depot", Depot, 0.1f}, TLoop{"ambient_compound", Compound, 0.08f},
+                            TLoop{"ambient_tower", Tower, 0.1f}, TLoop{"ambient_arena", Arena, 0.08f},
                             TLoop{"generator", Generator, 0.7f}, TLoop{"fan", Fan, 0.6f}, TLoop{"radio", Radio, 0.5f}}) {
     TSoundEvent& e = set.Add(loop.Name, TSoundKind::Ambient, loop.Gain);
     e.Loop = true;
