@@ -26,19 +26,24 @@ class CharacterSoundsTest : public GameTest {
     OpenAL = nullptr;
     GameTest::TearDown();
   }
+  // The arena's characters heard through the recording, on the map's own
+  // surfaces without its ambience, by a listener looking along +x from
+  // beside the middle block (its left is -z).
+  TCharacters& HearTheArena(TWaveRecording& rec) {
+    TLevel& arena = ShippedLevel("arena");
+    TCharacters& all = MakeCharacters();
+    OpenAL = new TOpenALclass(rec.Take());
+    LoadGameSounds();
+    OpenAL->Scene->StartLevel(*arena.Octree, TIniFile(""), "arena");
+    PlaceSoundListener(0, 1.7f, -8, 0, 0);
+    return all;
+  }
 };
 
 TEST_F(CharacterSoundsTest, ABotRunningPastOnTheLeftIsHeardThereAndStopsWhenItStops) {
-  TLevel& arena = ShippedLevel("arena");
-  TCharacters& all = MakeCharacters();
   TWaveRecording rec;
   ASSERT_TRUE(rec.Backend());
-  OpenAL = new TOpenALclass(rec.Take());
-  LoadGameSounds();
-  // The map's own settings without its ambience: only the steps sound.
-  OpenAL->Scene->StartLevel(*arena.Octree, TIniFile(""), "arena");
-  // The listener looks along +x from beside the middle block; its left is -z.
-  PlaceSoundListener(0, 1.7f, -8, 0, 0);
+  TCharacters& all = HearTheArena(rec);
   const float runSpeed = RunSpeedOf(2.0);  // 5 units a second
   TCharacter& bot = Player(0, {-7, 1, -12});
   auto frame = [&] {
@@ -81,14 +86,9 @@ TEST_F(CharacterSoundsTest, ABotRunningPastOnTheLeftIsHeardThereAndStopsWhenItSt
 // local player's at the listener, a bot's (whose reload the server runs) at
 // the bot.
 TEST_F(CharacterSoundsTest, AReloadIsHeardInItsStagesOverTheReloadTime) {
-  TLevel& arena = ShippedLevel("arena");
-  TCharacters& all = MakeCharacters();
   TWaveRecording rec;
   ASSERT_TRUE(rec.Backend());
-  OpenAL = new TOpenALclass(rec.Take());
-  LoadGameSounds();
-  OpenAL->Scene->StartLevel(*arena.Octree, TIniFile(""), "arena");
-  PlaceSoundListener(0, 1.7f, -8, 0, 0);
+  TCharacters& all = HearTheArena(rec);
   TCharacter& bot = Player(0, {3, 1, -8});
   const uint32_t reload = static_cast<uint32_t>(Weapons->Rifles[0]->ReloadSleep);
   uint32_t now = 1000;
