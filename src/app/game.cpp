@@ -96,7 +96,7 @@ int Tgame::Run() {
     NetRuleHooks.RequestLevel = [this](const std::string& name) { RequestLevel(name); };
     Network->OnError = [this](const std::string& message, const std::string& source) { ShowError(message, source); };
     GameHooks.MakeEffects = MakeParticleEffects;
-    GameHooks.ShotHeard = [](const TVec3& where) { PlayShotSoundAt(where.x, where.y, where.z); };
+    GameHooks.ShotHeard = [](const TVec3& where, const std::string& event) { PlayWorldSound(event, where); };
     if (Partikel) Partikel->Load();
     Logger->LogInfo("The Initialization has been done", "Main");
     // The whole start-up is on disk once the game runs, for anyone watching the log.
@@ -199,6 +199,7 @@ void Tgame::StartLevel(const std::string& name) {
   // first tick must still pause its 5 s, not restart in the next frame.
   Characters->Now = GetTicks();
   KI = new TKI(Characters);
+  StartLevelSounds(*Level->Octree, Level->Directory(), name);
   if (Cam) {
     TCharacter& player = *Characters->LocalCharacter;
     float yaw = player.Yaw, pitch = player.Pitch;
@@ -224,6 +225,7 @@ void Tgame::EndLevel() {
 }
 
 void Tgame::FreeLevelObjects() {
+  EndLevelSounds();
   delete KI;
   KI = nullptr;
   delete Characters;

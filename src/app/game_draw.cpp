@@ -3,6 +3,7 @@
 #include "app/game.h"
 #include "core/config.h"
 #include "core/gl_api.h"
+#include "core/platform.h"
 #include "frontend/gui_add.h"
 #include "fx/game_sounds.h"
 #include "fx/partikel.h"
@@ -11,6 +12,7 @@
 #include "render/render_pass.h"
 #include "world/frustum.h"
 #include "world/level.h"
+#include "world/movement.h"
 
 #include <SDL/SDL.h>
 
@@ -25,9 +27,11 @@ void Tgame::DrawFrame() {
     const TCamPose& pose = view.Pose;
     // The free camera is an eye of its own: no mode moves it off itself.
     TCam::Apply(pose, view.CharacterId < 0 ? 0 : CamMode);
-    // Others' shots are heard from where the view is.
+    // Everything is heard from where the view is.
     PlaceSoundListener(pose.Position.x, pose.EyeHeight, pose.Position.z, pose.Yaw, pose.Pitch);
+    Characters->Sounds.Update(*Characters, Characters->Now, RunSpeedOf(Speed));
   }
+  UpdateSounds(GetTicks());
   // The GUI pass at its end restores a fresh perspective, which undoes the
   // view the camera multiplied onto the projection.
   RenderScene();

@@ -128,7 +128,11 @@ TAudioConfig::TAudioConfig(std::string fileName) : TAllConfig(std::move(fileName
 const char* TAudioConfig::Section() const { return "TAudioConfig"; }
 
 std::vector<TConfigKey> TAudioConfig::Keys() {
-  return {{"Sound", &sound, 1}, {"Music", &music, 1}, {"SoundVolume", &soundVolume, 0.75}, {"MusicVolume", &musicVolume, 0.75}};
+  return {{"Sound", &sound, 1},
+          {"Music", &music, 1},
+          {"SoundVolume", &soundVolume, 0.75},
+          {"MusicVolume", &musicVolume, 0.75},
+          {"HRTF", &hrtf, 0}};
 }
 
 // Switching off silences; switching back on does not restore the old volume.
@@ -146,6 +150,8 @@ void TAudioConfig::SetSoundVolume(float v) {
   if (v != soundVolume) soundVolume = v;
   if (VolumeSink) VolumeSink->SoundVolumeChanged(v);
 }
+
+void TAudioConfig::SetHrtf(bool on) { hrtf = VolumeSink ? VolumeSink->HrtfChanged(on) : on; }
 
 void TAudioConfig::SetMusicVolume(float v) {
   if (v != musicVolume) musicVolume = v;

@@ -105,12 +105,17 @@ class TAudioConfig : public TAllConfig {
   // the gain of every sound effect, respectively every piece of music, at once.
   void SetSoundVolume(float v);
   void SetMusicVolume(float v);
+  // "HRTF": head-related filtering for headphones, off unless asked for.
+  // Asking hands it to the sound module, which may refuse: it then stays off.
+  bool Hrtf() const { return hrtf; }
+  void SetHrtf(bool on);
 
  protected:
   const char* Section() const override;
   std::vector<TConfigKey> Keys() override;
 
  private:
+  bool hrtf = false;
   bool sound = true;
   bool music = true;
   float soundVolume = 0.75f;

@@ -9,6 +9,9 @@ class TVolumeSink {
   // The gain of every sound effect, respectively every piece of music.
   virtual void SoundVolumeChanged(float volume) = 0;
   virtual void MusicVolumeChanged(float volume) = 0;
+  // Head-related filtering for headphones asked on or off; returns whether
+  // it is on now (false where the output cannot do it).
+  virtual bool HrtfChanged(bool on) = 0;
 };
 
 // The sound module from its creation to its destruction; null otherwise, when

@@ -37,6 +37,7 @@ constexpr int32_t kPanelSkin = 1;
 int32_t highlighted = -1;
 
 void ClickEntry(int32_t entry) {
+  PlayClickSound();
   switch (entry) {
     case 0: ShowCentred(NewGameWindow); break;
     case 1: ShowCentred(JoinWindow); break;
@@ -83,7 +84,7 @@ void HighlightMenuEntry(int32_t entry) {
     text.Color = hot ? kHotColor : kEntryColor;
     text.SetText(text.Text);
   }
-  if (entry >= 0 && entry != highlighted) PlayClickSound();
+  if (entry >= 0 && entry != highlighted) PlayHoverSound();
   highlighted = entry;
 }
 

@@ -115,6 +115,13 @@ double GetNumber(TWindow* page, size_t i, double def) {
   TEdit* e = page ? At(page->Edits, i) : nullptr;
   return e ? StrToFloatDef(e->Text, def) : def;
 }
+// The headphones box shows what the output does; asked for where it cannot
+// be had, the box stays empty and its line says so.
+void ShowHrtf(TWindow* page, bool on, bool refused) {
+  SetCheck(page, 2, on);
+  if (TText* line = page ? At(page->Texts, 5) : nullptr)
+    line->SetText(refused ? "Headphones (HRTF): not available" : "Headphones (HRTF)");
+}
 int32_t Selected(TWindow* page, size_t i, int32_t def) {
   TCombobox* c = page ? At(page->Comboboxes, i) : nullptr;
   return c ? c->Selected : def;
@@ -159,6 +166,7 @@ void OpenSetup() {
   SetBar(page, 0, audio.MusicVolume());
   SetCheck(page, 1, audio.Sound());
   SetCheck(page, 0, audio.Music());
+  ShowHrtf(page, audio.Hrtf(), false);
   const TMouseConfig& mouse = *GameVars->Mouse;
   page = Page(kMousePage);
   SetBar(page, 1, mouse.MouseSpeed);
@@ -200,6 +208,9 @@ void ApplySetup() {
   audio.SetMusicVolume(GetBar(page, 0, audio.MusicVolume()));
   audio.SetSound(GetCheck(page, 1, audio.Sound()));
   audio.SetMusic(GetCheck(page, 0, audio.Music()));
+  const bool hrtfAsked = GetCheck(page, 2, audio.Hrtf());
+  if (hrtfAsked != audio.Hrtf()) audio.SetHrtf(hrtfAsked);
+  ShowHrtf(page, audio.Hrtf(), hrtfAsked && !audio.Hrtf());
   TMouseConfig& mouse = *GameVars->Mouse;
   page = Page(kMousePage);
   mouse.MouseSpeed = GetBar(page, 1, mouse.MouseSpeed);

@@ -1,53 +1,40 @@
-// The game's named sounds on top of the OpenAL lists.
+// The game's named sounds on top of the OpenAL lists and the scene.
 #include "fx/game_sounds.h"
-
-#include "fx/openal.h"
 
 #include <cmath>
 #include <numbers>
-#include <vector>
 
-int32_t ClickSound = -1;
-int32_t ShotSound = -1;
+#include "core/config.h"
+#include "core/ini_file.h"
+#include "core/paths.h"
+#include "fx/openal.h"
+#include "fx/sound_scene.h"
 
 namespace {
 
-// Shots of others overlap: a few sources of the shot sound, taken in turn.
-constexpr int kShotVoices = 6;
-// Within this distance a shot is heard at full volume; beyond, it fades.
-constexpr float kShotHeardFullWithin = 4;
-std::vector<int32_t> shotVoices;
-size_t nextVoice = 0;
+TSoundScene* Scene() { return OpenAL ? OpenAL->Scene.get() : nullptr; }
 
 }  // namespace
 
 void LoadGameSounds() {
   if (!OpenAL) return;
-  ClickSound = OpenAL->LoadSound("data\\sound\\click.wav", false);
-  ShotSound = OpenAL->LoadSound("data\\sound\\schuss.wav", false);
-  shotVoices.clear();
-  for (int i = 0; i < kShotVoices; ++i) {
-    const int32_t index = OpenAL->LoadSound("data\\sound\\schuss.wav", false);
-    if (TAlObject* voice = OpenAL->Sound(index)) {
-      voice->Relative = false;
-      voice->ReferenceDistance = kShotHeardFullWithin;
-      voice->Apply();
-    }
-    shotVoices.push_back(index);
-  }
+  OpenAL->Scene = std::make_unique<TSoundScene>(OpenAL->Backend());
+  if (!GameVars) return;
+  OpenAL->Scene->SetVolume(GameVars->Audio->SoundVolume());
+  // The device opened before the settings were read.
+  if (GameVars->Audio->Hrtf()) GameVars->Audio->SetHrtf(true);
 }
 
-void PlayShotSoundAt(float x, float y, float z) {
-  if (!OpenAL || shotVoices.empty()) return;
-  TAlObject* voice = OpenAL->Sound(shotVoices[nextVoice]);
-  nextVoice = (nextVoice + 1) % shotVoices.size();
-  if (!voice) return;
-  voice->Position[0] = x;
-  voice->Position[1] = y;
-  voice->Position[2] = z;
-  voice->Apply();
-  voice->Play();
+void PlayWorldSound(const std::string& event, const TVec3& where, float gain, bool own) {
+  if (TSoundScene* scene = Scene()) scene->PlayAt(scene->Event(event), where, gain, own);
 }
+
+void PlayOwnSound(const std::string& event, float gain, uint32_t delayMs) {
+  if (TSoundScene* scene = Scene()) scene->PlayHere(scene->Event(event), gain, delayMs);
+}
+
+void PlayClickSound() { PlayOwnSound("click"); }
+void PlayHoverSound() { PlayOwnSound("hover"); }
 
 void PlaceSoundListener(float x, float y, float z, float yaw, float pitch) {
   if (!OpenAL) return;
@@ -56,14 +43,20 @@ void PlaceSoundListener(float x, float y, float z, float yaw, float pitch) {
   const float orientation[6] = {static_cast<float>(std::cos(a) * std::cos(b)), static_cast<float>(-std::sin(b)),
                                 static_cast<float>(std::sin(a) * std::cos(b)), 0, 1, 0};
   OpenAL->SetListener(position, orientation);
+  if (TSoundScene* scene = Scene()) scene->SetListener({x, y, z});
 }
 
-static void PlaySoundAt(int32_t index) {
-  if (TAlObject* sound = OpenAL ? OpenAL->Sound(index) : nullptr) sound->Play();
+void UpdateSounds(uint32_t now) {
+  if (TSoundScene* scene = Scene()) scene->Update(now);
 }
 
-void PlayClickSound() { PlaySoundAt(ClickSound); }
-void PlayShotSound() { PlaySoundAt(ShotSound); }
+void StartLevelSounds(const TOctree& octree, const std::string& mapDirectory, const std::string& mapName) {
+  if (TSoundScene* scene = Scene()) scene->StartLevel(octree, TIniFile(HostPath(mapDirectory + "config.ini")), mapName);
+}
+
+void EndLevelSounds() {
+  if (TSoundScene* scene = Scene()) scene->EndLevel();
+}
 
 int32_t StartThemeMusic() {
   if (!OpenAL) return -1;

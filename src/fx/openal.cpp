@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/logger.h"
+#include "fx/sound_scene.h"
 #include "fx/wav_file.h"
 
 TOpenALclass* OpenAL = nullptr;
@@ -110,6 +111,7 @@ TOpenALclass::TOpenALclass(std::unique_ptr<TSoundBackend> backend) : backend(std
 TOpenALclass::~TOpenALclass() {
   if (VolumeSink == this) VolumeSink = nullptr;
   // The objects hand their names back to the backend, so they go before it.
+  Scene.reset();
   Sounds.clear();
   Music.clear();
 }
@@ -143,6 +145,7 @@ TAlObject* TOpenALclass::Sound(int32_t index) const { return At(Sounds, index); 
 TAlObject* TOpenALclass::MusicAt(int32_t index) const { return At(Music, index); }
 
 void TOpenALclass::SoundVolumeChanged(float volume) {
+  if (Scene) Scene->SetVolume(volume);
   for (auto& sound : Sounds) {
     sound->Gain = volume;
     sound->Apply();

@@ -1,7 +1,8 @@
 // Sound effects and music: one playable object per WAV file, each with its own
 // buffer and source, kept in two lists whose indices the rest of the game
-// holds (the click, the shot, the theme). Sources sit at the listener unless
-// placed in the level (other players' shots); gains come from the audio settings and follow their changes at once.
+// holds (the theme), and the scene of sound events (fx/sound_scene.h) on a
+// pool of voices of its own. Gains come from the audio settings and follow
+// their changes at once.
 // Without OpenAL or an audio device every operation here does nothing.
 #pragma once
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "core/volume_sink.h"
 #include "fx/sound_backend.h"
+
+class TSoundScene;
 
 struct TAlBuffer {
   unsigned BufferName = 0;  // 0: none (no audio, or its creation failed)
@@ -90,9 +93,15 @@ class TOpenALclass : public TVolumeSink {
 
   void SoundVolumeChanged(float volume) override;
   void MusicVolumeChanged(float volume) override;
+  bool HrtfChanged(bool on) override { return backend->SetHrtf(on) == THrtf::On; }
+
+  TSoundBackend& Backend() { return *backend; }
 
   std::vector<std::unique_ptr<TAlObject>> Sounds;
   std::vector<std::unique_ptr<TAlObject>> Music;
+  // The sound events on their voices: made by LoadGameSounds, freed with
+  // this object (before the backend); null before.
+  std::unique_ptr<TSoundScene> Scene;
 
  private:
   std::unique_ptr<TSoundBackend> backend;

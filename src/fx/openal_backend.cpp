@@ -6,6 +6,8 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
+#include <AL/efx.h>
 #include <dlfcn.h>
 
 #include <type_traits>
@@ -15,7 +17,6 @@
 #include "fx/wav_file.h"
 
 namespace {
-
 
 // The entry points the game uses, resolved from the loaded library.
 struct TOpenALApi {
@@ -37,6 +38,18 @@ struct TOpenALApi {
   LPALSOURCEPLAY SourcePlay = nullptr;
   LPALSOURCESTOP SourceStop = nullptr;
   LPALLISTENERFV Listenerfv = nullptr;
+  LPALGETSOURCEI GetSourcei = nullptr;
+  LPALCISEXTENSIONPRESENT IsDeviceExtensionPresent = nullptr;
+  LPALCGETINTEGERV GetDeviceIntegers = nullptr;
+  LPALGETPROCADDRESS GetProcAddress = nullptr;
+  LPALCGETPROCADDRESS GetDeviceProcAddress = nullptr;
+  // ALC_SOFT_HRTF's reset, where the device has it; null otherwise.
+  LPALCRESETDEVICESOFT ResetDevice = nullptr;
+  // EFX, resolved only where the device has it; null otherwise.
+  LPALGENFILTERS GenFilters = nullptr;
+  LPALDELETEFILTERS DeleteFilters = nullptr;
+  LPALFILTERI Filteri = nullptr;
+  LPALFILTERF Filterf = nullptr;
 };
 
 // Loads the library and fills api; on failure returns why. The library stays
@@ -71,15 +84,43 @@ std::string LoadApi(const std::string& library, TOpenALApi& api) {
   resolve(api.SourcePlay, "alSourcePlay");
   resolve(api.SourceStop, "alSourceStop");
   resolve(api.Listenerfv, "alListenerfv");
+  resolve(api.GetSourcei, "alGetSourcei");
+  resolve(api.IsDeviceExtensionPresent, "alcIsExtensionPresent");
+  resolve(api.GetDeviceIntegers, "alcGetIntegerv");
+  resolve(api.GetProcAddress, "alGetProcAddress");
+  resolve(api.GetDeviceProcAddress, "alcGetProcAddress");
   if (!missing.empty()) return "the OpenAL library " + library + " lacks " + missing;
   return "";
 }
 
+// Resets the device with head-related filtering asked on or off, and reads
+// what it did; one log line when it was asked for and is not there.
+THrtf ApplyHrtf(const TOpenALApi& api, ALCdevice* device, bool on) {
+  const ALCint attributes[] = {ALC_HRTF_SOFT, on ? ALC_TRUE : ALC_FALSE, 0};
+  if (api.ResetDevice) api.ResetDevice(device, attributes);
+  if (!on) return THrtf::Off;
+  ALCint state = ALC_FALSE;
+  if (api.ResetDevice) api.GetDeviceIntegers(device, ALC_HRTF_SOFT, 1, &state);
+  if (state == ALC_TRUE) return THrtf::On;
+  if (Logger) Logger->LogInfo("HRTF is not available on this audio device; it stays off", LogSource::Sound);
+  return THrtf::Unavailable;
+}
+
 class TOpenALBackend : public TSoundBackend {
  public:
-  TOpenALBackend(const TOpenALApi& api, ALCdevice* device, ALCcontext* context)
-      : al(api), device(device), context(context) {}
+  TOpenALBackend(const TOpenALApi& api, ALCdevice* device, ALCcontext* context, THrtf hrtf)
+      : al(api), device(device), context(context), hrtf(hrtf) {
+    // One filter serves every source: a source copies the filter's values
+    // when it is attached.
+    if (al.GenFilters) {
+      al.GetError();
+      al.GenFilters(1, &lowPass);
+      al.Filteri(lowPass, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+      if (al.GetError() != AL_NO_ERROR) lowPass = 0;
+    }
+  }
   ~TOpenALBackend() override {
+    if (lowPass) al.DeleteFilters(1, &lowPass);
     al.MakeContextCurrent(nullptr);
     al.DestroyContext(context);
     al.CloseDevice(device);
@@ -120,6 +161,28 @@ class TOpenALBackend : public TSoundBackend {
     al.Sourcei(source, AL_LOOPING, s.Looping ? AL_TRUE : AL_FALSE);
     al.Sourcei(source, AL_SOURCE_RELATIVE, s.Relative ? AL_TRUE : AL_FALSE);
     al.Sourcef(source, AL_REFERENCE_DISTANCE, s.ReferenceDistance);
+    al.Sourcef(source, AL_ROLLOFF_FACTOR, s.RolloffFactor);
+    SetLowPass(source, s.LowPassHF);
+  }
+  void SetGain(unsigned source, float gain) override { al.Sourcef(source, AL_GAIN, gain); }
+  void SetLowPass(unsigned source, float hf) override {
+    if (!lowPass) return;
+    if (hf < 1) {
+      al.Filterf(lowPass, AL_LOWPASS_GAIN, 1);
+      al.Filterf(lowPass, AL_LOWPASS_GAINHF, hf);
+    }
+    al.Sourcei(source, AL_DIRECT_FILTER, hf < 1 ? static_cast<ALint>(lowPass) : AL_FILTER_NULL);
+  }
+  bool Playing(unsigned source) const override {
+    ALint state = 0;
+    al.GetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+  }
+  bool HasLowPass() const override { return lowPass != 0; }
+  THrtf Hrtf() const override { return hrtf; }
+  THrtf SetHrtf(bool on) override {
+    hrtf = ApplyHrtf(al, device, on);
+    return hrtf;
   }
   void Play(unsigned source) override { al.SourcePlay(source); }
   void Stop(unsigned source) override { al.SourceStop(source); }
@@ -141,6 +204,8 @@ class TOpenALBackend : public TSoundBackend {
   TOpenALApi al;
   ALCdevice* device;
   ALCcontext* context;
+  THrtf hrtf;
+  ALuint lowPass = 0;
 };
 
 class TNullBackend : public TSoundBackend {
@@ -183,5 +248,20 @@ std::unique_ptr<TSoundBackend> OpenSoundBackend(const TSoundOptions& options) {
   }
   const char* name = api.GetDeviceString(device, ALC_DEVICE_SPECIFIER);
   if (Logger) Logger->LogInfo(std::string("Sound device: ") + (name ? name : "?"), LogSource::Sound);
-  return std::make_unique<TOpenALBackend>(api, device, context);
+  // A device may have head-related filtering on by its own configuration:
+  // the game's setting decides, off unless asked for.
+  if (api.IsDeviceExtensionPresent(device, "ALC_SOFT_HRTF"))
+    api.ResetDevice = reinterpret_cast<LPALCRESETDEVICESOFT>(api.GetDeviceProcAddress(device, "alcResetDeviceSOFT"));
+  const THrtf hrtf = ApplyHrtf(api, device, options.Hrtf);
+  if (api.IsDeviceExtensionPresent(device, "ALC_EXT_EFX")) {
+    auto resolve = [&](auto& entry, const char* name) {
+      entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(api.GetProcAddress(name));
+    };
+    resolve(api.GenFilters, "alGenFilters");
+    resolve(api.DeleteFilters, "alDeleteFilters");
+    resolve(api.Filteri, "alFilteri");
+    resolve(api.Filterf, "alFilterf");
+    if (!api.GenFilters || !api.DeleteFilters || !api.Filteri || !api.Filterf) api.GenFilters = nullptr;
+  }
+  return std::make_unique<TOpenALBackend>(api, device, context, hrtf);
 }

@@ -28,7 +28,16 @@ struct TSourceSettings {
   // distance beyond ReferenceDistance.
   bool Relative = true;
   float ReferenceDistance = 1;
+  // 0: OpenAL leaves the gain alone with distance (the game's own distance
+  // models set it); 1: OpenAL's inverse law from ReferenceDistance.
+  float RolloffFactor = 1;
+  // The share of high frequencies that passes (1: all); taken only where the
+  // output has a low-pass filter (HasLowPass).
+  float LowPassHF = 1;
 };
+
+// Head-related filtering for headphones: asked for, and what the device did.
+enum class THrtf : uint8_t { Off, On, Unavailable };
 
 class TSoundBackend {
  public:
@@ -44,11 +53,23 @@ class TSoundBackend {
   // Buffer 0 detaches.
   virtual void AttachBuffer(unsigned source, unsigned buffer) = 0;
   virtual void ApplySettings(unsigned source, const TSourceSettings& settings) = 0;
+  // Only the gain, or only the low pass, of a source whose settings were
+  // applied: what changes from frame to frame, without the calls for the rest.
+  virtual void SetGain(unsigned, float) {}
+  virtual void SetLowPass(unsigned, float) {}
   virtual void Play(unsigned source) = 0;
   virtual void Stop(unsigned source) = 0;
   // Where the listener stands, and its orientation: the direction it looks
   // at, then up.
   virtual void SetListener(const float (&)[3], const float (&)[6]) {}
+  // Whether the source is still sounding (false on the null backend).
+  virtual bool Playing(unsigned) const { return false; }
+  // Whether LowPassHF takes effect (OpenAL's EFX extension is there).
+  virtual bool HasLowPass() const { return false; }
+  virtual THrtf Hrtf() const { return THrtf::Off; }
+  // Asks the device for head-related filtering on or off, keeping every
+  // buffer and source; gives what the device did.
+  virtual THrtf SetHrtf(bool) { return THrtf::Off; }
 };
 
 struct TSoundOptions {
@@ -56,6 +77,8 @@ struct TSoundOptions {
   std::string Library = "libopenal.so.1";
   // The device the game names; "DirectSound3D" (or empty) means the default device.
   std::string Device = "DirectSound3D";
+  // Ask the device for head-related filtering (off unless the player asks).
+  bool Hrtf = false;
 };
 
 // The OpenAL backend on the device, or, when the library, the device or a

@@ -69,6 +69,7 @@ void TCharacter::SetName(const std::string& s) {
 void TCharacter::SetWeaponSlot(int32_t s) {
   if (s == WeaponSlot) return;
   WeaponSlot = s;
+  if (IsLocal() && !Dead && (s == 0 || s == 1)) Owner.Sounds.Drawn();
   MarkDirty();
 }
 

@@ -87,7 +87,10 @@ void TCharacter::Shoot() {
   const uint32_t now = Owner.Now;
   if (!(uint64_t{now} > uint64_t{*slot.LastShot} + static_cast<uint64_t>(w.Sleep))) return;
   if (Owner.HasReloaded && !(now - Owner.ReloadStart > static_cast<uint32_t>(w.ReloadSleep))) return;
-  if (*slot.Shots <= 0) return;
+  if (*slot.Shots <= 0) {
+    if (IsLocal()) Owner.Sounds.DryFire(now);
+    return;
+  }
   *slot.LastShot = now;
   if (Network && Network->IsClient) {
     TRay ray = GetShotRay();
@@ -104,7 +107,7 @@ void TCharacter::Shoot() {
   }
   *slot.Shots -= 1;
   if (Owner.Effects) Owner.Effects->RestartMuzzleFlash();
-  PlayShotSound();
+  if (IsLocal()) PlayOwnSound(FireEvent(&w));
 }
 
 void TCharacter::Reload() {
@@ -114,6 +117,7 @@ void TCharacter::Reload() {
   *slot.Shots = slot.Weapon->MagazineShots;
   Owner.ReloadStart = Owner.Now;
   Owner.HasReloaded = true;
+  Owner.Sounds.Reloading(*this, *slot.Weapon);
 }
 
 void RewindAndFire(TCharacters& all, TCharacter& shooter, const TRay& ray, const TWeapon& weapon, uint32_t when) {
@@ -151,16 +155,22 @@ void TCharacter::FireRay(const TRay& shot, const TWeapon& weapon) {
   // hits of everybody else (and a dedicated server's log with all of them).
   const bool mine = this == Owner.LocalCharacter;
   ++ShotsFired;
-  if (!mine && GameHooks.ShotHeard) GameHooks.ShotHeard(HeadSphere.Centre);
+  if (!mine && GameHooks.ShotHeard) GameHooks.ShotHeard(HeadSphere.Centre, FireEvent(&weapon));
   auto tell = [mine](const std::string& line) {
     if (mine) ConsolePrint(line);
   };
   const TOctree* octree = Owner.Level() ? Owner.Level()->Octree.get() : nullptr;
+  bool struckSomebody = false;
   for (int32_t i = 0; i < Owner.Count; ++i) {
     TCharacter* t = Owner.At(i);
     if (!t || t == this || t->Dead) continue;
     if (t->Team == Team && !friendlyFire) continue;
     int32_t zone = HitZone(ray, *t, octree);
+    if (zone != kZoneMiss) {
+      // Heard before the damage: the armour it meets is the armour it had.
+      HitHeard(*t, zone);
+      struckSomebody = true;
+    }
     int32_t damage = 0;
     if (zone == kZoneHead) {
       damage = ShotDamage(weapon, 6);
@@ -187,4 +197,5 @@ void TCharacter::FireRay(const TRay& shot, const TWeapon& weapon) {
     tell(std::to_string(damage) + " DMG!");
     if (server && t->Id > 0) Network->SendToPlayer(t->Id, MakeMessage(ServerMsg::Health, std::to_string(t->Health)));
   }
+  if (!struckSomebody && octree) ImpactHeard(*octree, ray);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/character.h"
+#include "game/character_sounds.h"
 #include "game/game_hooks.h"
 #include "game/kill_feed.h"
 #include "game/spectator.h"
@@ -114,6 +115,7 @@ class TCharacters {
   TCharacterModelNames ModelNames;
   TKillFeed KillFeed;  // this level's deaths, for the HUD
   TSpectator Spectator;  // whom the local player watches while dead
+  TCharacterSounds Sounds;  // what this level's characters sound like
 
   // Client: the server's clock, on which every other character is drawn.
   TSenderClock ServerClock;

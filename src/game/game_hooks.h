@@ -6,6 +6,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "world/geometry.h"
 #include "world/movement.h"
@@ -30,8 +31,9 @@ struct TGameHooks {
   std::function<void(TMovingBody& body)> StopVerticalMotion;
   std::function<void()> HideBuyWindow;
   std::function<std::unique_ptr<TCharacterEffects>()> MakeEffects;
-  // Another character fired, from `where` (its head): heard there.
-  std::function<void(const TVec3& where)> ShotHeard;
+  // Another character fired, from `where` (its head), a weapon whose fire
+  // sound is the event `fireEvent`: heard there.
+  std::function<void(const TVec3& where, const std::string& fireEvent)> ShotHeard;
 };
 
 // Whole run: empty hooks until the game driver (or a test) fills them.

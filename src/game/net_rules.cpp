@@ -558,7 +558,7 @@ void TNetRules::ServerDatagram(const TDatagram& d) {
   // The shot count of the newest datagram only: an overtaken one is older news.
   if (stamped && (c->Remote.Empty() || static_cast<int32_t>(stamp - c->Remote.Newest()) > 0)) {
     const uint8_t shots = static_cast<uint8_t>(d.Stamp >> 14);
-    if (c->HeardAny && shots != c->ShotsHeard && GameHooks.ShotHeard) GameHooks.ShotHeard(c->HeadSphere.Centre);
+    if (c->HeardAny && shots != c->ShotsHeard && GameHooks.ShotHeard) GameHooks.ShotHeard(c->HeadSphere.Centre, FireEvent(WeaponInHand(*c)));
     c->ShotsHeard = shots;
     c->HeardAny = true;
   }

@@ -28,6 +28,7 @@ static bool BuyWeapon(TCharacter& c, const TWeapon* w, const char* kind, int32_t
   }
   c.Money -= w->Prize;
   Tell(c, "You successfully bought a " + w->FolderName);
+  if (c.Owner.LocalCharacter == &c) c.Owner.Sounds.Bought();
   if (GameHooks.HideBuyWindow && c.Owner.LocalCharacter == &c) GameHooks.HideBuyWindow();
   index = i;
   magazines = 0;
@@ -70,6 +71,7 @@ void TCharacter::BuyEquipment(int32_t i) {
       Money -= w->MagazinePrize;
       *magazines += 1;
       Tell(*this, "You bought a magazine.");
+      if (IsLocal()) Owner.Sounds.Bought();
     } else {
       Tell(*this, "Your magazines are full.");
     }
@@ -82,6 +84,7 @@ void TCharacter::BuyEquipment(int32_t i) {
       Money -= armour->Prize;
       SetArmour(100);
       Tell(*this, "You bought armour.");
+      if (IsLocal()) Owner.Sounds.Bought();
     }
   }
 }

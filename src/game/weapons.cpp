@@ -81,6 +81,15 @@ TWeapon::TWeapon(const std::string& folderName, bool graphics) {
   MagazinePrize = ReadCount(ini, "magazineprize", MagazinePrize);
   Sleep = ReadCount(ini, "sleep", Sleep);
   ReloadSleep = ReadCount(ini, "reloadsleep", ReloadSleep);
+  if (ini.Ini.ValueExists(kSection, "sound")) {
+    // The class becomes the name of a sound event: lower-case letters only.
+    const std::string soundClass = ini.Ini.ReadString(kSection, "sound", "");
+    if (!soundClass.empty() && soundClass.size() <= 24 &&
+        soundClass.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+      FireSound = "fire_" + soundClass;
+    else
+      LogBad(ini, "sound");
+  }
   FolderName = folderName;
 }
 

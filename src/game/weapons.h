@@ -38,6 +38,9 @@ class TWeapon {
   unsigned Texture = 0;
   std::string Description = kDefaultDescription;
   std::string FolderName;
+  // The fire sound's event: "fire_" + the "sound" key, the weapon's class
+  // (pistol, revolver, machinepistol, smg, assault, battle, sniper, mg).
+  std::string FireSound = "fire_pistol";
   std::unique_ptr<TAll3dsMesh> Mesh;
 };
 

@@ -88,7 +88,7 @@ void TMovement::Update(TMovingBody& body, const TMoveInput& input, TOctree& octr
 void TMovement::Walk(TMovingBody& body, const TMoveInput& input, TOctree& octree, int32_t ms) {
   const TVec3 start = body.Position();
   const double heading = body.Heading() * std::numbers::pi / 180 + DirectionOffset(input) * std::numbers::pi;
-  const double step = input.Speed * ms / 400;
+  const double step = input.Speed * ms / kWalkMsPerUnit;
   body.MoveBy(static_cast<float>(std::cos(heading) * step), 0, static_cast<float>(std::sin(heading) * step));
   hits.clear();
   if (!CollectCollisions(octree, body, hits)) return;

@@ -51,6 +51,11 @@ class TSphereBody : public TMovingBody {
   TSphere sphere;
 };
 
+// Walking covers Speed / kWalkMsPerUnit level units a millisecond.
+inline constexpr double kWalkMsPerUnit = 400;
+// Level units a second that walking covers at the speed setting.
+inline float RunSpeedOf(double speed) { return static_cast<float>(speed * 1000 / kWalkMsPerUnit); }
+
 // The held movement keys and settings an update reads.
 struct TMoveInput {
   bool Forward = false, Backward = false, Left = false, Right = false;

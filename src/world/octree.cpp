@@ -539,15 +539,19 @@ bool TOctree::SegmentBlocked(const TRay& ray, float limit) const {
   return blocked;
 }
 
-float TOctree::FirstHit(const TRay& ray, float limit) const {
+float TOctree::FirstHit(const TRay& ray, float limit, const TTriangle** hit) const {
   float tolerance = QueryTolerance(ray.Origin);
   float best = limit;
+  if (hit) *hit = nullptr;
   // The bounds test reads best as it shrinks: runs of triangles beyond a hit are skipped.
   ForEachCandidate(
       *this, TQueryOrder::Tree, [&](const TBounds& b) { return LineMeetsBounds(ray, b, tolerance, 0, best); },
       [&](const TTriangle& t) {
         float param = 0;
-        if (RayTriangle(t, ray, param) && param >= 0 && param < best) best = param;
+        if (RayTriangle(t, ray, param) && param >= 0 && param < best) {
+          best = param;
+          if (hit) *hit = &t;
+        }
         return true;
       });
   return best;

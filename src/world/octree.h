@@ -153,7 +153,8 @@ class TOctree {
   bool SegmentBlocked(const TRay& ray, float limit) const;
   // The parameter of the nearest triangle the ray meets in [0, limit]
   // (ray.Direction of unit length makes it a distance); limit on a miss.
-  float FirstHit(const TRay& ray, float limit) const;
+  // `hit`, when given, gets that triangle (null on a miss).
+  float FirstHit(const TRay& ray, float limit, const TTriangle** hit = nullptr) const;
   // Every triangle the sphere touches, in tree order: a node's own triangles
   // in stored order, then each child's subtree in Children order. That is the
   // order collision walks the tree in, which decides its "first" and "last"

@@ -1,6 +1,8 @@
 // Sound playback with the shipped sounds: on OpenAL's null output (the
 // sources' real state is read back from OpenAL), without OpenAL or a device,
-// and on a backend made to fail, one operation at a time.
+// and on a backend made to fail, one operation at a time. The theme is a
+// music object of its own; every other sound is an event of the scene,
+// played on its pool of voices.
 #include <AL/al.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "core/logger.h"
 #include "fx/game_sounds.h"
 #include "fx/openal.h"
+#include "fx/sound_scene.h"
 #include "fx/wav_file.h"
 #include "test_support.h"
 
@@ -37,11 +40,12 @@ struct TAlProbe {
     getSourcei(source, param, &v);
     return v;
   }
-  float Gain(unsigned source) const {
+  float Float(unsigned source, int param) const {
     ALfloat v = -1;
-    getSourcef(source, AL_GAIN, &v);
+    getSourcef(source, param, &v);
     return v;
   }
+  float Gain(unsigned source) const { return Float(source, AL_GAIN); }
   int Buffer(unsigned buffer, int param) const {
     ALint v = -1;
     getBufferi(buffer, param, &v);
@@ -73,7 +77,6 @@ class Sound : public testing::Test {
     OpenAL = nullptr;
     delete GameVars;
     GameVars = nullptr;
-    ClickSound = ShotSound = -1;
     Logger->Flush();
     logStart = ReadFile(Logger->LogPath()).size();
   }
@@ -130,39 +133,56 @@ TEST_F(Sound, ThemeLoopsInTheMenuStopsInGameAndIsNotStartedOver) {
   EXPECT_GE(al.Source(source, AL_SAMPLE_OFFSET), offset);
 }
 
-TEST_F(Sound, ClickAndShotPlayWithTheirFiles) {
+// The voices the scene plays on, and which of them sound now.
+std::vector<unsigned> SoundingSources(const TAlProbe& al) {
+  std::vector<unsigned> playing;
+  for (ALuint source = 1; source < 200; ++source)
+    if (al.Source(source, AL_SOURCE_STATE) == AL_PLAYING) playing.push_back(source);
+  return playing;
+}
+
+TEST_F(Sound, EventsPlayOnTheScenesVoicesAtTheListenerOrInTheLevel) {
   ReadConfig();
   ASSERT_NO_FATAL_FAILURE(OpenRealAudio());
   LoadGameSounds();
-  for (auto [index, file, play] : {std::tuple{ClickSound, "data\\sound\\click.wav", &PlayClickSound},
-                                   std::tuple{ShotSound, "data\\sound\\schuss.wav", &PlayShotSound}}) {
-    SCOPED_TRACE(file);
-    const TAlObject* sound = OpenAL->Sound(index);
-    ASSERT_NE(sound, nullptr);
-    ASSERT_TRUE(sound->Audible());
-    TWavData wav;
-    LoadWavFile(file, wav);
-    EXPECT_EQ(al.Buffer(sound->Buffer.BufferName, AL_SIZE), wav.Size);
-    EXPECT_EQ(al.Source(sound->Source.SourceName, AL_SOURCE_STATE), AL_INITIAL);
-    play();
-    // A short sound may be over already; either way it has been started.
-    EXPECT_NE(al.Source(sound->Source.SourceName, AL_SOURCE_STATE), AL_INITIAL);
-    EXPECT_EQ(al.Source(sound->Source.SourceName, AL_LOOPING), AL_FALSE);
-    EXPECT_EQ(al.Source(sound->Source.SourceName, AL_SOURCE_RELATIVE), AL_TRUE);  // at the listener
-  }
-  // Another player's shot sounds from its place in the level, not at the listener.
+  ASSERT_NE(OpenAL->Scene, nullptr);
+  TSoundScene& scene = *OpenAL->Scene;
+  EXPECT_EQ(scene.Voices().Count(), TVoicePool::kVoices);
+  const int32_t click = scene.Event("click");
+  ASSERT_GE(click, 0);
+  ASSERT_EQ(scene.Bank().At(click)->Takes.size(), 2u);
+  const uint32_t here = scene.PlayHere(click);
+  ASSERT_NE(here, 0u);
+  std::vector<unsigned> playing = SoundingSources(al);
+  ASSERT_EQ(playing.size(), 1u);
+  EXPECT_EQ(al.Source(playing[0], AL_SOURCE_RELATIVE), AL_TRUE);  // at the listener
+  // The take is one of the event's buffers.
+  const int buffer = al.Source(playing[0], AL_BUFFER);
+  const auto& takes = scene.Bank().At(click)->Takes;
+  EXPECT_TRUE(std::any_of(takes.begin(), takes.end(), [&](const TSoundTake& t) { return static_cast<int>(t.Buffer) == buffer; }));
+
+  // Another player's shot sounds from its place, its gain set by the game's
+  // distance model with OpenAL's own attenuation off.
   PlaceSoundListener(0, 1, 0, 90, 0);
-  PlayShotSoundAt(12, 1, 5);
-  int placed = 0;
-  for (const auto& sound : OpenAL->Sounds) {
-    if (sound->Relative || !sound->Playing) continue;
-    ++placed;
-    EXPECT_EQ(al.Source(sound->Source.SourceName, AL_SOURCE_RELATIVE), AL_FALSE);
-    EXPECT_EQ(sound->Position[0], 12);
-    EXPECT_EQ(sound->Position[2], 5);
-    EXPECT_NE(al.Source(sound->Source.SourceName, AL_SOURCE_STATE), AL_INITIAL);
-  }
-  EXPECT_EQ(placed, 1);
+  scene.Stop(here);
+  const uint32_t shot = scene.PlayAt(scene.Event("fire_pistol"), {12, 1, 5});
+  ASSERT_NE(shot, 0u);
+  playing = SoundingSources(al);
+  ASSERT_EQ(playing.size(), 1u);
+  EXPECT_EQ(al.Source(playing[0], AL_SOURCE_RELATIVE), AL_FALSE);
+  EXPECT_EQ(al.Float(playing[0], AL_ROLLOFF_FACTOR), 0.0f);
+  const float expected = DistanceGain(DistanceModelOf(TSoundKind::Gunfire), 13) * 0.75f;  // volume 0.75
+  EXPECT_NEAR(al.Gain(playing[0]), expected * scene.Voices().MixScale(), expected * 0.11f);  // within the take's gain spread
+
+  // Beyond the gunfire's FarBeyond the distant version plays instead.
+  scene.Stop(shot);
+  scene.PlayAt(scene.Event("fire_pistol"), {100, 1, 0});
+  playing = SoundingSources(al);
+  ASSERT_EQ(playing.size(), 1u);
+  const auto& far = scene.Bank().At(scene.Event("fire_pistol_far"))->Takes;
+  EXPECT_TRUE(std::any_of(far.begin(), far.end(), [&](const TSoundTake& t) {
+    return static_cast<int>(t.Buffer) == al.Source(playing[0], AL_BUFFER);
+  }));
 }
 
 TEST_F(Sound, VolumesComeFromTheSettingsAndActAtOnceOnTheirOwnList) {
@@ -170,21 +190,23 @@ TEST_F(Sound, VolumesComeFromTheSettingsAndActAtOnceOnTheirOwnList) {
   ASSERT_NO_FATAL_FAILURE(OpenRealAudio());
   const TAlObject* theme = OpenAL->MusicAt(StartThemeMusic());
   LoadGameSounds();
-  const TAlObject* click = OpenAL->Sound(ClickSound);
-  const TAlObject* shot = OpenAL->Sound(ShotSound);
+  TSoundScene& scene = *OpenAL->Scene;
+  // A loop at the listener: nothing of distance or spread in its gain.
+  const uint32_t ambience = scene.PlayHere(scene.Event("ambient_arena"));
+  const float ambienceGain = scene.Bank().At(scene.Event("ambient_arena"))->Description.Gain;
   auto gains = [&] {
-    return std::vector<float>{al.Gain(click->Source.SourceName), al.Gain(shot->Source.SourceName),
-                              al.Gain(theme->Source.SourceName)};
+    UpdateSounds(1000);
+    return std::vector<float>{scene.Voices().GainOf(ambience) / ambienceGain, al.Gain(theme->Source.SourceName)};
   };
-  EXPECT_EQ(gains(), (std::vector<float>{0.5f, 0.5f, 0.25f}));
+  EXPECT_EQ(gains(), (std::vector<float>{0.5f, 0.25f}));
   GameVars->Audio->SetSoundVolume(0.3f);
-  EXPECT_EQ(gains(), (std::vector<float>{0.3f, 0.3f, 0.25f}));
+  EXPECT_EQ(gains(), (std::vector<float>{0.3f, 0.25f}));
   GameVars->Audio->SetMusicVolume(0.6f);
-  EXPECT_EQ(gains(), (std::vector<float>{0.3f, 0.3f, 0.6f}));
+  EXPECT_EQ(gains(), (std::vector<float>{0.3f, 0.6f}));
   GameVars->Audio->SetSound(false);
-  EXPECT_EQ(gains(), (std::vector<float>{0.0f, 0.0f, 0.6f}));
+  EXPECT_EQ(gains(), (std::vector<float>{0.0f, 0.6f}));
   GameVars->Audio->SetMusic(false);
-  EXPECT_EQ(gains(), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(gains(), (std::vector<float>{0.0f, 0.0f}));
 }
 
 TEST_F(Sound, MissingFileSilencesOnlyThatSound) {
@@ -195,10 +217,30 @@ TEST_F(Sound, MissingFileSilencesOnlyThatSound) {
   EXPECT_FALSE(OpenAL->Sound(missing)->Audible());
   EXPECT_NE(NewLog().find("ERROR Sound: Cannot open WAV file data\\sound\\missing.wav"), std::string::npos) << NewLog();
   LoadGameSounds();
-  EXPECT_EQ(ClickSound, 1);
-  ASSERT_TRUE(OpenAL->Sound(ClickSound)->Audible());
   PlayClickSound();
-  EXPECT_NE(al.Source(OpenAL->Sound(ClickSound)->Source.SourceName, AL_SOURCE_STATE), AL_INITIAL);
+  EXPECT_EQ(SoundingSources(al).size(), 1u);
+}
+
+// HRTF is off unless asked for; asked for, it is on only where the device
+// does it, and the setting says what the device did.
+TEST_F(Sound, HrtfIsOffByDefaultAndOnOnlyWhereTheDeviceHasIt) {
+  ReadConfig();
+  EXPECT_FALSE(GameVars->Audio->Hrtf());
+  ASSERT_NO_FATAL_FAILURE(OpenRealAudio());
+  EXPECT_EQ(OpenAL->Backend().Hrtf(), THrtf::Off);
+  GameVars->Audio->SetHrtf(true);
+  EXPECT_EQ(GameVars->Audio->Hrtf(), OpenAL->Backend().Hrtf() == THrtf::On);
+  EXPECT_NE(OpenAL->Backend().Hrtf(), THrtf::Off);  // asked for: on, or known to be unavailable
+  GameVars->Audio->SetHrtf(false);
+  EXPECT_FALSE(GameVars->Audio->Hrtf());
+  EXPECT_EQ(OpenAL->Backend().Hrtf(), THrtf::Off);
+  FreeAll();
+  // A device without it: the setting stays off, and the config keeps that.
+  ReadConfig("[TAudioConfig]\nHRTF=1\n");
+  EXPECT_TRUE(GameVars->Audio->Hrtf());
+  OpenAL = new TOpenALclass(NullSoundBackend());
+  LoadGameSounds();
+  EXPECT_FALSE(GameVars->Audio->Hrtf());
 }
 
 // No OpenAL library, or no device: one log line, then every call does nothing
@@ -223,13 +265,14 @@ TEST_F(Sound, WithoutOpenALOrDeviceTheGameRunsSilent) {
     LoadGameSounds();
     OpenAL->LoadSound("data\\sound\\missing.wav", false);
     PlayClickSound();
-    PlayShotSound();
+    PlayWorldSound("fire_pistol", {1, 2, 3});
+    UpdateSounds(10);
     Game->SetInGame(true);
     Game->SetInGame(false);
     GameVars->Audio->SetSoundVolume(0.4f);
     EXPECT_EQ(Game->ThemeMusic, 0);
-    EXPECT_EQ(ShotSound, 1);
-    EXPECT_FLOAT_EQ(OpenAL->Sound(ShotSound)->Gain, 0.4f);
+    EXPECT_EQ(OpenAL->Scene->Voices().Count(), 0);  // nothing to play on
+    EXPECT_FLOAT_EQ(OpenAL->Scene->Volume(), 0.4f);
     std::string log = NewLog();
     EXPECT_NE(log.find(std::string("INFO Sound: No sound: ") + c.logged), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -261,10 +304,11 @@ class TFailingBackend : public TSoundBackend {
   }
   void AttachBuffer(unsigned, unsigned) override {}
   void ApplySettings(unsigned, const TSourceSettings&) override {}
-  void Play(unsigned source) override { played.insert(source); }
+  void Play(unsigned) override { ++plays; }
   void Stop(unsigned) override {}
 
-  std::set<unsigned> buffers, sources, played;
+  std::set<unsigned> buffers, sources;
+  int plays = 0;
 
  private:
   void Fail(const std::string& operation, const char* text) {
@@ -280,18 +324,19 @@ class TFailingBackend : public TSoundBackend {
   unsigned lastName = 0;
 };
 
-TEST_F(Sound, OpenALErrorsAreLoggedAndSilenceOneSound) {
+// One failed operation costs one take or one voice, never the rest, and
+// whatever was made is given back.
+TEST_F(Sound, OpenALErrorsAreLoggedAndCostOnlyWhatFailed) {
   struct Case {
     const char* failing;
     const char* logged;
-    bool clickSilent;
   };
   const Case cases[] = {
-      {"CreateBuffer", "ERROR Sound: Cannot create Buffer", true},
-      {"CreateSource", "ERROR Sound: Cannot create Source", true},
-      {"FillBuffer", "ERROR Sound: Cannot assign wave data to buffer: data\\sound\\click.wav", true},
-      {"DeleteSource", "ERROR Sound: Cannot delete Source", false},
-      {"DeleteBuffer", "ERROR Sound: Cannot delete Buffer", false},
+      {"CreateBuffer", "ERROR Sound: Cannot create Buffer: data\\sound\\"},
+      {"CreateSource", "ERROR Sound: Cannot create Source: 31 of 32 voices"},
+      {"FillBuffer", "ERROR Sound: Cannot assign wave data to buffer: data\\sound\\"},
+      {"DeleteSource", "ERROR Sound: Cannot delete Source"},
+      {"DeleteBuffer", "ERROR Sound: Cannot delete Buffer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing);
@@ -301,20 +346,12 @@ TEST_F(Sound, OpenALErrorsAreLoggedAndSilenceOneSound) {
     OpenAL = new TOpenALclass(std::move(owned));
     LoadGameSounds();
     PlayClickSound();
-    PlayShotSound();
-    const TAlObject* click = OpenAL->Sound(ClickSound);
-    const TAlObject* shot = OpenAL->Sound(ShotSound);
-    EXPECT_EQ(click->Audible(), !c.clickSilent);
-    EXPECT_TRUE(shot->Audible());
-    EXPECT_EQ(backend.played.count(click->Source.SourceName), c.clickSilent ? 0u : 1u);
-    EXPECT_EQ(backend.played.count(shot->Source.SourceName), 1u);
-    if (c.clickSilent) {
-      // The half-made sound gave back what it had: every other sound holds one of each.
-      EXPECT_EQ(backend.buffers.size(), OpenAL->Sounds.size() - 1);
-      EXPECT_EQ(backend.sources.size(), OpenAL->Sounds.size() - 1);
-    }
+    PlayWorldSound("fire_pistol", {3, 0, 0});
+    EXPECT_EQ(backend.plays, 2);
     delete OpenAL;  // the delete cases fail here, without throwing
     OpenAL = nullptr;
+    const bool leftOver = std::string(c.failing).rfind("Delete", 0) == 0;
+    EXPECT_EQ(backend.buffers.size() + backend.sources.size(), leftOver ? 1u : 0u);
     EXPECT_NE(NewLog().find(c.logged), std::string::npos) << NewLog();
     FreeAll();
   }

@@ -72,14 +72,12 @@ TEST(DataFiles, LevelTexturesAreLowerCaseAndUseAllThreeFormats) {
               seen[static_cast<int>(TTextureFormat::TGA)]);
 }
 
-TEST(DataFiles, SoundsAreSixteenBitPcmAndOnlyTheThemeLoops) {
+TEST(DataFiles, TheThemeIsSixteenBitPcmAndLoops) {
   struct {
     const char* Name;
     int32_t Loop;
     double MinSeconds, MaxSeconds;
-  } const sounds[] = {{"data/sound/vedizi_theme.wav", 1, 20, 120},
-                      {"data/sound/click.wav", 0, 0.01, 0.5},
-                      {"data/sound/schuss.wav", 0, 0.1, 2}};
+  } const sounds[] = {{"data/sound/vedizi_theme.wav", 1, 20, 120}};
   for (const auto& s : sounds) {
     TWavData wav;
     LoadWavFile(Data(s.Name), wav);

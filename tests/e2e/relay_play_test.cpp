@@ -1,6 +1,7 @@
 // Two real games through the impairment relay: a host on its own screen and a
 // joiner that reaches it only through a 50 ms one-way delay. The joiner hears
-// the host's shots (its OpenAL output goes to a wave file, read back here),
+// the host's shots over the map's background (its OpenAL output goes to a
+// wave file, read back here),
 // and the round trip each side measures lies near the relay's.
 #include <gtest/gtest.h>
 
@@ -145,8 +146,8 @@ TEST(EndToEnd, AJoinerThroughTheRelayHearsTheHostsShotsAndSeesItsPing) {
   host.Key("2");  // the pistol's slot
   host.Shot("armed");
 
-  // The joiner stands still and plays nothing for a second and a half of its
-  // sound; then the host fires.
+  // The joiner stands still for a second and a half of its sound, hearing
+  // only the map's background; then the host fires.
   TWave before;
   ASSERT_TRUE(WaitUntil([&] { return before.Read(wave) && before.Bytes.size() > before.At(2.0); }, 30000))
       << "step: the joiner's sound goes to " << wave;
@@ -162,8 +163,10 @@ TEST(EndToEnd, AJoinerThroughTheRelayHearsTheHostsShotsAndSeesItsPing) {
       << "step: the joiner hears the host's shots";
   const double quiet = after.Peak(quietStart, quietEnd);
   const double shots = after.Peak(quietEnd, after.Bytes.size());
-  EXPECT_LT(quiet, 0.01) << "step: the joiner hears nothing while nobody fires";
-  EXPECT_GT(shots, 5 * quiet);
+  EXPECT_LT(quiet, 0.05) << "step: the joiner hears only the background while nobody fires";
+  // Louder than the background ever gets, even from across the map behind
+  // its middle block (the spawns are random).
+  EXPECT_GT(shots, 1.2 * quiet) << "step: the shots stand out of the background";
 
   // Both ends measure about twice the relay's one-way delay; a busy machine
   // adds its frames' time to it (up to a second on a machine loaded on

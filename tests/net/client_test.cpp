@@ -254,7 +254,7 @@ TEST_F(NetClientTest, ConnectingNeverBlocksAndEndsWithTheOpenError) {
 // the character a little behind its newest sample.
 TEST_F(NetClientTest, AStampedServersShotCountsAreHeardWhereTheShooterIs) {
   std::vector<TVec3> heard;
-  GameHooks.ShotHeard = [&](const TVec3& where) { heard.push_back(where); };
+  GameHooks.ShotHeard = [&](const TVec3& where, const std::string&) { heard.push_back(where); };
   Handshake("2");
   EXPECT_EQ(server.Find(1)->S[0], "3");  // the ready message says the client stamps too (revision 3)
   sockaddr_in to = Loopback(Network->Client->LocalUDPPort);

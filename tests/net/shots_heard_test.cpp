@@ -12,7 +12,11 @@ namespace {
 TEST_F(NetServerTest, ShotsAreHeardOnTheServerAndCountedInEveryDatagram) {
   Serve();
   std::vector<TVec3> heard;
-  GameHooks.ShotHeard = [&](const TVec3& where) { heard.push_back(where); };
+  std::vector<std::string> events;
+  GameHooks.ShotHeard = [&](const TVec3& where, const std::string& event) {
+    heard.push_back(where);
+    events.push_back(event);
+  };
   TWirePeer& shooter = Join("Shooter", 0);
   TWirePeer& listener = Join("Listener", 1);
   const int32_t index = static_cast<int32_t>(shooter.Find(7)->F[1]);
@@ -28,6 +32,7 @@ TEST_F(NetServerTest, ShotsAreHeardOnTheServerAndCountedInEveryDatagram) {
   shooter.Send(shot);
   ASSERT_TRUE(PollUntil([&] { return heard.size() == 1; }));
   EXPECT_EQ(heard[0].y, head.y);
+  EXPECT_EQ(events[0], FireEvent(WeaponInHand(c)));  // the weapon in hand gives the sound
   // The host's own shot is its own sound, not one heard from elsewhere.
   TCharacter& host = *Characters->At(0);
   host.SetModel(10);

@@ -118,5 +118,7 @@ void BuildDepot(TDataTree& tree) {
   lights.Sky = {0.62f, 0.66f, 0.72f};
   lights.SkyStrength = 0.55f;
   lights.Ambient = {0.07f, 0.07f, 0.07f};
-  tree.Add("maps/depot/config.ini", Config("overcast", spawns, &lights));
+  // A generator on the dock between the western doors.
+  const TMapSound sound{"ambient_depot", {{"generator", {-18, kDockY + 0.6f, 19}, 22}}};
+  tree.Add("maps/depot/config.ini", Config("overcast", spawns, &lights, &sound));
 }

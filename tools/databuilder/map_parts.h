@@ -50,7 +50,19 @@ struct TMapLights {
 };
 
 // The map's config.ini: its skybox, spawn points and, when given, its lights.
-std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapLights* lights = nullptr);
+// A map's sound: its ambient loop and the loops that sound from a place.
+struct TMapSound {
+  struct TSource {
+    const char* Sound;
+    TV3 At;
+    float Radius;
+  };
+  std::string Ambience;
+  std::vector<TSource> Sources;
+};
+
+std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapLights* lights = nullptr,
+                   const TMapSound* sound = nullptr);
 
 void BuildDepot(TDataTree& tree);  // maps/depot
 void BuildTower(TDataTree& tree);  // maps/tower

@@ -171,5 +171,7 @@ void BuildTower(TDataTree& tree) {
   for (float x : {-5.0f, 5.0f})
     for (float z : {-4.0f, 4.0f}) lights.Lamps.push_back({{x, l1 - 1.2f, z}, {1, 0.8f, 0.55f}, 1.0f, 9});
   lights.Lamps.push_back({{-4, l2 - 1.2f, 2}, {1, 0.8f, 0.55f}, 1.1f, 9});
-  tree.Add("maps/tower/config.ini", Config("default", spawns, &lights));
+  // A radio playing in the upper room.
+  const TMapSound sound{"ambient_tower", {{"radio", {-4, l2 + 0.8f, -2}, 12}}};
+  tree.Add("maps/tower/config.ini", Config("default", spawns, &lights, &sound));
 }

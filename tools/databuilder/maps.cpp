@@ -76,7 +76,24 @@ static std::string LightSections(const TMapLights& l) {
   return s;
 }
 
-std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapLights* lights) {
+// The [Sound] sections: every map's textures by the surface their floors
+// sound as (the rest sound as concrete), then its ambience and sources.
+static std::string SoundSections(const TMapSound& m) {
+  std::string s = "[Sound]\r\nAmbience=" + m.Ambience +
+                  "\r\nMetal=metal.jpg,corrugated.jpg,track.bmp,rollerdoor.tga,container_red.tga,container_blue.tga,"
+                  "container_green.tga,container_brown.tga\r\nWood=wood.tga,crate.tga\r\nGravel=ground.jpg\r\nSources=" +
+                  std::to_string(m.Sources.size()) + "\r\n";
+  for (size_t i = 0; i < m.Sources.size(); ++i) {
+    char buf[200];
+    const TMapSound::TSource& p = m.Sources[i];
+    std::snprintf(buf, sizeof buf, "[Sound%zu]\r\nSound=%s\r\nx=%g\r\ny=%g\r\nz=%g\r\nRadius=%g\r\n", i, p.Sound, p.At.x,
+                  p.At.y, p.At.z, p.Radius);
+    s += buf;
+  }
+  return s;
+}
+
+std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapLights* lights, const TMapSound* sound) {
   std::string s = "[config]\r\nSkybox=" + skybox + "\r\nTerSpawnPoints=" + std::to_string(spawns.Ter.size()) +
                   "\r\nCTSpawnPoints=" + std::to_string(spawns.CT.size()) + "\r\n";
   auto add = [&](const char* section, const std::vector<TSpawn>& list) {
@@ -91,6 +108,7 @@ std::string Config(const std::string& skybox, const TSpawns& spawns, const TMapL
   add("TerSpawn", spawns.Ter);
   add("CTSpawn", spawns.CT);
   if (lights) s += LightSections(*lights);
+  if (sound) s += SoundSections(*sound);
   return s;
 }
 
@@ -131,7 +149,8 @@ void Arena(TDataTree& tree) {
   lights.Ambient = {0.08f, 0.08f, 0.08f};
   for (float x : {-12.0f, 12.0f})
     for (float z : {-18.5f, 18.5f}) lights.Lamps.push_back({{x, 4.2f, z}, {1, 0.82f, 0.6f}, 0.9f, 9});
-  tree.Add("maps/arena/config.ini", Config("default", spawns, &lights));
+  const TMapSound sound{"ambient_arena", {}};
+  tree.Add("maps/arena/config.ini", Config("default", spawns, &lights, &sound));
 }
 
 // 80 x 60 compound: open ground in the middle, a raised deck (floor at 3)
@@ -196,7 +215,9 @@ void Compound(TDataTree& tree) {
   lights.Ambient = {0.1f, 0.09f, 0.11f};
   for (float x = -26; x <= 18; x += 11) lights.Lamps.push_back({{x, 3.4f, -26.5f}, {1, 0.8f, 0.55f}, 1.3f, 7});
   lights.Lamps.push_back({{31, 3.6f, -11}, {1, 0.85f, 0.6f}, 1.4f, 8});
-  tree.Add("maps/compound/config.ini", Config("dusk", spawns, &lights));
+  // A ventilation fan by the lamp on the east wall.
+  const TMapSound sound{"ambient_compound", {{"fan", {31, 3, -11}, 14}}};
+  tree.Add("maps/compound/config.ini", Config("dusk", spawns, &lights, &sound));
 }
 
 // Rolling terrain of 320 x 320 cells (204 800 triangles) with a ring of

@@ -1,8 +1,8 @@
-// Sounds synthesised into 16-bit PCM WAV files: the menu click, the gun shot
-// and the looping theme (a "smpl" chunk declares one loop over the whole
-// file, which is what makes the game loop it).
-#include "canvas.h"
+// Sounds synthesised into 16-bit PCM WAV files: the looping theme, and the
+// game's sound events with their description (sound/sounds.ini), made by the
+// families in sound_*.cpp.
 #include "generators.h"
+#include "sound_synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,80 +11,8 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
-
-void Put16(std::string& s, uint32_t v) {
-  s += static_cast<char>(v & 255);
-  s += static_cast<char>((v >> 8) & 255);
-}
-void Put32(std::string& s, uint32_t v) {
-  Put16(s, v & 0xFFFF);
-  Put16(s, v >> 16);
-}
-
-std::string Wav(const std::vector<float>& samples, bool loop) {
-  std::string data;
-  for (float v : samples) Put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000))));
-  std::string fmt;
-  Put16(fmt, 1);  // PCM
-  Put16(fmt, 1);  // mono
-  Put32(fmt, kRate);
-  Put32(fmt, kRate * 2);
-  Put16(fmt, 2);
-  Put16(fmt, 16);
-  std::string body = "WAVEfmt ";
-  Put32(body, static_cast<uint32_t>(fmt.size()));
-  body += fmt;
-  body += "data";
-  Put32(body, static_cast<uint32_t>(data.size()));
-  body += data;
-  if (loop) {
-    // smpl: manufacturer, product, sample period (ns), MIDI unity note, pitch
-    // fraction, SMPTE format and offset, loop count, sampler data size, then
-    // one loop record: id, type (0 forward), start, end, fraction, play count
-    // (0 endless).
-    std::string smpl;
-    for (uint32_t v : {0u, 0u, 1000000000u / kRate, 60u, 0u, 0u, 0u, 1u, 0u}) Put32(smpl, v);
-    for (uint32_t v : {0u, 0u, 0u, static_cast<uint32_t>(samples.size() - 1), 0u, 0u}) Put32(smpl, v);
-    body += "smpl";
-    Put32(body, static_cast<uint32_t>(smpl.size()));
-    body += smpl;
-  }
-  std::string file = "RIFF";
-  Put32(file, static_cast<uint32_t>(body.size()));
-  return file + body;
-}
-
-// A short wooden tick.
-std::vector<float> Click() {
-  std::vector<float> s(kRate / 25);
-  TRng rng(801);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double env = std::exp(-t * 220);
-    s[i] = static_cast<float>(env * (0.6 * std::sin(2 * kPi * 1900 * t) + 0.4 * (rng.Uniform(-1, 1))));
-  }
-  return s;
-}
-
-// A gun shot: a noise burst with a falling low thump and a fading tail.
-std::vector<float> Shot() {
-  std::vector<float> s(kRate * 6 / 10);
-  TRng rng(811);
-  double low = 0, phase = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double noise = rng.Uniform(-1, 1);
-    low += (noise - low) * 0.12;  // darker noise for the body of the bang
-    phase += 2 * kPi * (140 * std::exp(-t * 18) + 45) / kRate;
-    const double crack = noise * std::exp(-t * 90);
-    const double body = low * 2.2 * std::exp(-t * 9);
-    const double thump = std::sin(phase) * std::exp(-t * 14);
-    s[i] = static_cast<float>(0.55 * crack + 0.5 * body + 0.6 * thump);
-  }
-  return s;
-}
+constexpr int kRate = kSoundRate;
+constexpr double kPi = kTwoPi / 2;
 
 // The theme: 24 s, a slow minor progression on a detuned pad, a bass pulse
 // and a sparse bell melody; every voice ends where it began so the loop
@@ -142,7 +70,8 @@ std::vector<float> Theme() {
 }  // namespace
 
 void BuildSounds(TDataTree& tree) {
-  tree.Add("sound/click.wav", Wav(Click(), false));
-  tree.Add("sound/schuss.wav", Wav(Shot(), false));
+  TSoundSet set;
+  for (auto add : {AddWeaponSounds, AddMovementSounds, AddImpactSounds, AddRoundSounds, AddPlaceSounds}) add(set);
+  set.WriteTo(tree);
   tree.Add("sound/vedizi_theme.wav", Wav(Theme(), true));
 }
