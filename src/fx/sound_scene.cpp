@@ -98,13 +98,14 @@ void TSoundScene::StartLevel(const TOctree& level, const TIniFile& mapConfig, co
   octree = &level;
   pool.Listen(listener, occlusion ? octree : nullptr, volume);
   TMapSoundSettings settings = ReadMapSoundSettings(mapConfig, mapName);
-  std::vector<bool> named(level.Materials.size(), false);
   materialSurfaces.assign(level.Materials.size(), TSurface::Concrete);
   for (size_t m = 0; m < level.Materials.size(); ++m) {
     auto it = settings.Textures.find(FileName(level.Materials[m].TextureName));
     if (level.Materials[m].HasTexture && it != settings.Textures.end()) materialSurfaces[m] = it->second;
   }
-  for (const auto& [texture, surface] : settings.Textures) {
+  for (const auto& listed : settings.Textures) {
+    // A plain name, not a structured binding: clang 14 cannot capture one.
+    const std::string& texture = listed.first;
     const bool used = std::any_of(level.Materials.begin(), level.Materials.end(), [&](const TOctreeMaterial& m) {
       return m.HasTexture && FileName(m.TextureName) == texture;
     });
