@@ -109,9 +109,9 @@ TLines PlayOn(int w, int h) {
   const std::string port = StartAlone(game, [&](int px, int py) { return at.Centred(px, py); });
   EXPECT_TRUE(game.WaitForLog("has been loaded", 60000)) << "step: Start starts the game\n" << game.Log();
   // The character choice opens with the level; a click before it shows hits nothing and is made again.
-  const auto [sideX, sideY] = at.Centred(kTerroristX, kTerroristY);
+  const auto side = at.Centred(kTerroristX, kTerroristY);
   EXPECT_TRUE(WaitUntil([&] {
-    game.Click(sideX, sideY);
+    game.Click(side.first, side.second);
     return game.WaitForLog("Round started: 1 terrorists", 3000);
   }, 30000)) << "step: a side chosen starts the round\n" << game.Log();
   // The round clock ("3:00" on its dark band, 32 units high, 10 below the top).
