@@ -280,10 +280,18 @@ TEST_F(Sound, WithoutOpenALOrDeviceTheGameRunsSilent) {
   }
 }
 
+// What a backend made and has not given back, kept by the test: the sound
+// system deletes its backend, and the count is read after that.
+struct TBackendCounts {
+  std::set<unsigned> buffers, sources;
+  int plays = 0;
+};
+
 // A backend that counts what is alive and fails one named operation once.
 class TFailingBackend : public TSoundBackend {
  public:
-  explicit TFailingBackend(std::string failing) : failing(std::move(failing)) {}
+  TFailingBackend(std::string failing, TBackendCounts& counts)
+      : buffers(counts.buffers), sources(counts.sources), plays(counts.plays), failing(std::move(failing)) {}
   bool Audible() const override { return true; }
   unsigned CreateBuffer() override {
     Fail("CreateBuffer", "Cannot create Buffer");
@@ -307,8 +315,9 @@ class TFailingBackend : public TSoundBackend {
   void Play(unsigned) override { ++plays; }
   void Stop(unsigned) override {}
 
-  std::set<unsigned> buffers, sources;
-  int plays = 0;
+  std::set<unsigned>& buffers;
+  std::set<unsigned>& sources;
+  int& plays;
 
  private:
   void Fail(const std::string& operation, const char* text) {
@@ -341,9 +350,8 @@ TEST_F(Sound, OpenALErrorsAreLoggedAndCostOnlyWhatFailed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing);
     ReadConfig();
-    auto owned = std::make_unique<TFailingBackend>(c.failing);
-    TFailingBackend& backend = *owned;
-    OpenAL = new TOpenALclass(std::move(owned));
+    TBackendCounts backend;
+    OpenAL = new TOpenALclass(std::make_unique<TFailingBackend>(c.failing, backend));
     LoadGameSounds();
     PlayClickSound();
     PlayWorldSound("fire_pistol", {3, 0, 0});
