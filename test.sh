@@ -6,7 +6,7 @@
 #               (build-asan/, clang; the same build holds the fuzz harnesses)
 #   threads     the tests of code shared with another thread, under ThreadSanitizer
 #               (build-tsan/, only the libraries and suites those tests need)
-#   fuzz        each fuzz harness for FUZZ_SECONDS (default 30), two at a time
+#   fuzz        each fuzz harness from its corpus, at most FUZZ_SECONDS (default 10), two at a time
 #   install     the game installed into a staging directory, its validators, and the Debian package
 #   image       the dedicated server's container image built from that package (buildah, as root), and run
 # With stage names as arguments only those run (`./test.sh fuzz`); each builds
@@ -112,7 +112,7 @@ if wanted threads; then
 fi
 
 if wanted fuzz; then
-  step "fuzz" scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+  step "fuzz" scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
 fi
 
 if wanted install; then

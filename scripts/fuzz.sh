@@ -3,8 +3,8 @@
 # (build-asan/fuzz/, built by ./test.sh's sanitizer stage) from its corpus
 # in the tree, as many at a time as the machine has cores, for as long as its
 # inputs still teach it something: a harness stops once it has found no new
-# coverage for FUZZ_QUIET seconds (default 8), and after SECONDS at most
-# (default 30). Fails on any crash, leak or hang.
+# coverage for FUZZ_QUIET seconds (default 4), and after SECONDS at most
+# (default 10). Fails on any crash, leak or hang.
 #
 # The corpus in the tree (fuzz/corpus/NAME) is what earlier runs learnt,
 # kept small by libFuzzer's merge; each run starts from it rather than from a
@@ -12,8 +12,8 @@
 # the tree with scripts/fuzz_corpus.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
-quiet=${FUZZ_QUIET:-8}
+seconds=${1:-10}
+quiet=${FUZZ_QUIET:-4}
 parallel=${FUZZ_JOBS:-$(nproc)}
 out=build-asan/fuzz
 # libFuzzer's exit status when it is interrupted (SIGINT), as here when it

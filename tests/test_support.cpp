@@ -7,6 +7,8 @@
 
 #include <SDL/SDL.h>
 #include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+void DieWithParent() {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have gone between the fork and the line above.
+  if (::getppid() == 1) ::_exit(1);
+}
 
 uint16_t FreePort() {
   for (int attempt = 0; attempt < 20; ++attempt) {

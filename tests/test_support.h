@@ -50,6 +50,12 @@ class TUnwritableBase {
 // never hosts on a fixed port, which another game or test may hold.
 uint16_t FreePort();
 
+// Called in a child just forked: the child ends with the test process. A
+// test ended by its timeout or by a sanitizer's abort runs no destructors,
+// and a game or X server it started would otherwise go on eating the time of
+// every later test.
+void DieWithParent();
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 

@@ -55,7 +55,11 @@ class TWaveRecording {
   TSoundBackend* Backend() { return backend && backend->Audible() ? backend.get() : nullptr; }
   // Hands the output over (to a TOpenALclass), which must free it before Finish.
   std::unique_ptr<TSoundBackend> Take() { return std::move(backend); }
-  double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+  // Seconds and At count from here on: a test's timeline begins once its
+  // scene is set up, however long that took (a sanitizer build or a busy
+  // machine can take longer to load a level than the whole timeline lasts).
+  void StartClock() { zero = Elapsed(); }
+  double Seconds() const { return Elapsed() - zero; }
   void SleepUntil(double seconds) const {
     const double left = seconds - Seconds();
     if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
@@ -97,8 +101,8 @@ class TWaveRecording {
     }
     FAIL() << "no samples in " << path;
   }
-  // The sample index `seconds` into the recording.
-  size_t At(double seconds) const { return static_cast<size_t>(std::max(0.0, seconds) * Rate); }
+  // The sample index `seconds` into the recording (after StartClock).
+  size_t At(double seconds) const { return static_cast<size_t>(std::max(0.0, zero + seconds) * Rate); }
 
   std::vector<float> Left, Right;
   int Rate = 0;
@@ -107,4 +111,7 @@ class TWaveRecording {
   std::string path;
   std::unique_ptr<TSoundBackend> backend;
   std::chrono::steady_clock::time_point start;
+  double zero = 0;
+
+  double Elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
 };

@@ -8,6 +8,7 @@
 #include "../frontend/screen_picture.h"
 #include "world/level.h"
 
+#include <array>
 #include <memory>
 #include <sstream>
 
@@ -115,15 +116,24 @@ TEST_F(SkyTest, FillsEveryDirectionAtEveryClippingAndAspect) {
 // is drawn around the eye, so one spawn of a map stands for all of them.
 TEST_F(SkyTest, NoSeamWhereTheSkysFacesMeet) {
   SetScreen(1920, 1080);
+  // Each column's sum down the screen, per channel. How far a column lies
+  // from the middle of its two neighbours is linear in the pixels, so these
+  // sums tell it in one pass over the picture.
+  auto columnSums = [](const TPicture& p) {
+    std::vector<std::array<double, 3>> sums(static_cast<size_t>(p.W));
+    const uint8_t* px = p.Rgb.data();
+    for (int y = 0; y < p.H; ++y)
+      for (auto& column : sums)
+        for (double& channel : column) channel += *px++;
+    return sums;
+  };
   // How far column x lies from the middle of its neighbours on either side:
   // the largest mean over the three channels.
-  auto seam = [](const TPicture& p, int x) {
-    double sums[3] = {};
-    for (int y = 0; y < p.H; ++y) {
-      const uint8_t *a = p.At(x - 1, y), *b = p.At(x, y), *c = p.At(x + 1, y);
-      for (int k = 0; k < 3; ++k) sums[k] += b[k] - (a[k] + c[k]) / 2.0;
-    }
-    return std::max({std::abs(sums[0]), std::abs(sums[1]), std::abs(sums[2])}) / p.H;
+  auto seam = [](const std::vector<std::array<double, 3>>& sums, int x, int height) {
+    double most = 0;
+    for (int k = 0; k < 3; ++k)
+      most = std::max(most, std::abs(sums[x][k] - (sums[x - 1][k] + sums[x + 1][k]) / 2));
+    return most / height;
   };
   for (const std::string& map : ShippedMaps()) {
     Game->StartLevel(map);
@@ -144,8 +154,9 @@ TEST_F(SkyTest, NoSeamWhereTheSkysFacesMeet) {
           glMatrixMode(GL_MODELVIEW);
         });
         // Clouds and gradients stay within a tenth of a level on average; a seam was 0.4 to 1.3.
+        const auto sums = columnSums(p);
         for (int x = 1; x + 1 < p.W; ++x)
-          if (const double d = seam(p, x); d > 0.25)
+          if (const double d = seam(sums, x, p.H); d > 0.25)
             seams << " yaw " << yaw << " pitch " << pitch << ": column " << x << " by " << d << ";";
       }
     EXPECT_EQ(seams.str(), "") << map;

@@ -14,6 +14,7 @@ void TChildProcess::Start(const std::string& exe, const std::vector<std::string>
   if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return;
   pid = fork();
   if (pid == 0) {
+    DieWithParent();
     ::dup2(toChild[0], STDIN_FILENO);
     ::dup2(fromChild[1], STDOUT_FILENO);
     ::dup2(fromChild[1], STDERR_FILENO);

@@ -28,6 +28,7 @@ TXServer::TXServer(int width, int height) {
   const std::string fd = std::to_string(fds[1]);
   pid_t child = fork();
   if (child == 0) {
+    DieWithParent();
     close(fds[0]);
     // -noreset: a client connecting while the last one leaves would be refused.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset", "-nolisten", "tcp",
@@ -127,6 +128,7 @@ TGameProcess::TGameProcess(const TXServer& x, const std::string& name, const std
   }
   pid = fork();
   if (pid == 0) {
+    DieWithParent();
     setenv("DISPLAY", x.Display().c_str(), 1);
     if (!installed.empty()) UseScratchHome(dir.Path());
     std::vector<char*> argv{const_cast<char*>("grimvale")};
@@ -314,8 +316,12 @@ TScreen TGameProcess::Shot(const std::string& step) {
   std::snprintf(number, sizeof number, "%02d", shots++);
   std::string png = (folder / (std::string(number) + "-" + step + ".png")).string();
   std::string ppm = dir / "shot.ppm";
-  Capture(x.Display(), "import -window root " + png);
-  Capture(x.Display(), "convert " + png + " -depth 8 ppm:" + ppm);
+  // The screen read straight into the bytes to look at, and the kept picture
+  // written from them at the fastest compression, plenty for a person's look:
+  // half the time of a PNG read back. (convert's own x:root misses the GL
+  // window's pixels.)
+  Capture(x.Display(), "import -window root -depth 8 ppm:" + ppm);
+  Capture(x.Display(), "convert " + ppm + " -quality 10 " + png);
   TScreen screen;
   std::string bytes = ReadFile(ppm);
   int maxValue = 0, consumed = 0;

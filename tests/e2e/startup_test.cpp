@@ -17,6 +17,7 @@ static pid_t StartGame(const TempDir& dir, bool withDisplay) {
   std::filesystem::create_directory_symlink(GRIMVALE_BIN_DIR "/data", dir / "data");
   pid_t pid = fork();
   if (pid == 0) {
+    DieWithParent();
     if (!withDisplay) unsetenv("DISPLAY");
     std::string exe = dir / "grimvale";
     execl(exe.c_str(), "grimvale", (char*)nullptr);

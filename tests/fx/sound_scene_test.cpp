@@ -57,6 +57,7 @@ TEST(SoundScene, AShotBehindAWallIsQuieterAndDullerThanInTheOpen) {
     ASSERT_FALSE(level.Octree->SegmentBlocked({listener, {0, 0, 1}}, 16));
     ASSERT_TRUE(level.Octree->SegmentBlocked({listener, {1, 0, 0}}, 16));
     const int32_t shot = scene.Event("fire_assault");
+    rec.StartClock();
     RunUntil(rec, scene, 0.3);
     scene.Seed(5);  // the same take, pitch and gain both times
     const uint32_t inTheOpen = scene.PlayAt(shot, open);
@@ -91,6 +92,7 @@ TEST(SoundScene, ThirtyTwoShootersAndTheListenerNeverReachFullScale) {
       shooters.push_back({static_cast<float>(distance * std::cos(angle)), 1.7f, static_cast<float>(distance * std::sin(angle))});
     }
     uint32_t nextVolley = 0;
+    rec.StartClock();
     while (rec.Seconds() < 1.8) {
       const auto now = static_cast<uint32_t>(rec.Seconds() * 1000);
       scene.Update(now);

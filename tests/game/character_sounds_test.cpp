@@ -46,6 +46,7 @@ TEST_F(CharacterSoundsTest, ABotRunningPastOnTheLeftIsHeardThereAndStopsWhenItSt
   TCharacters& all = HearTheArena(rec);
   const float runSpeed = RunSpeedOf(2.0);  // 5 units a second
   TCharacter& bot = Player(0, {-7, 1, -12});
+  rec.StartClock();
   auto frame = [&] {
     all.Now = static_cast<uint32_t>(rec.Seconds() * 1000);
     all.Sounds.Update(all, all.Now, runSpeed);
