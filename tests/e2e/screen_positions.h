@@ -18,6 +18,11 @@ constexpr int kJoinPortX = 485, kJoinPortY = 171;  // its TCP port; the UDP port
 constexpr int kJoinX = 530, kJoinY = 318;          // Join (the address is 127.0.0.1 by default)
 constexpr int kInternetX = 412, kInternetY = 318;  // Internet, which opens the Internet list
 
+// The password dialog (400 x 160, centred): OK, Cancel, and the start of its field, where the first
+// characters typed show.
+constexpr int kPasswordOkX = 417, kPasswordOkY = 350, kPasswordCancelX = 535, kPasswordCancelY = 350;
+constexpr int kPasswordTextX0 = 316, kPasswordTextY0 = 300, kPasswordTextX1 = 356, kPasswordTextY1 = 322;
+
 // The Internet list (620 x 440, centred): its first line.
 constexpr int kFirstInternetRowX = 260, kFirstInternetRowY = 163;
 // Its lines of text: the first from y 156, one every 13 pixels, between x 120 and 610, above y 420.

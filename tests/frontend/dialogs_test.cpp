@@ -1,5 +1,6 @@
 // The main menu's dialogs: what New Game and Join Game accept and refuse, and
-// what they start; the linked port fields; the level-switch confirmation.
+// what they start; the linked port fields; the level-switch confirmation; the
+// password dialog.
 #include "front_fixture.h"
 #include "screen_picture.h"
 #include "game/ki.h"
@@ -303,5 +304,33 @@ TEST_F(DialogsTest, ExitAsksFirstAndQuitsOnConfirmation) {
   Click(*exit.Buttons[0]);
   EXPECT_EQ(QuitFlag, -1);
   QuitFlag = 0;
+}
+
+TEST_F(DialogsTest, ThePasswordDialogShowsStarsTakesOnlyAUsablePasswordAndKeepsNoneOnceClosed) {
+  TWindow& w = *Win(PasswordWindow);
+  TEdit& field = *w.Edits[0];
+  AskForPassword("127.0.0.1:5020", false);
+  ASSERT_TRUE(w.Visible);
+  EXPECT_EQ(w.Texts[0]->Text, "This server needs a password.");
+  EXPECT_TRUE(field.Masked);
+  EXPECT_EQ(GUIManager->FocusedObject, &field);
+  for (char ch : std::string(30, 'x')) field.HandleKey(std::string(1, ch), 0);
+  EXPECT_EQ(field.Text.size(), 24u);
+  // One the server could never take stays here, with the rule.
+  field.Text = "two words";
+  Click(*w.Buttons[0]);
+  EXPECT_TRUE(w.Visible);
+  EXPECT_EQ(w.Texts[0]->Text, "1 to 24 characters from ! to ~, please.");
+  Click(*w.Buttons[1]);
+  EXPECT_FALSE(w.Visible);
+  EXPECT_EQ(field.Text, "");
+
+  AskForPassword("127.0.0.1:5020", true);
+  EXPECT_EQ(w.Texts[0]->Text, "Wrong password: try again.");
+  field.Text = "p4ss";
+  Click(*w.Buttons[0]);  // nothing to join again here: no session asked
+  EXPECT_FALSE(w.Visible);
+  EXPECT_EQ(field.Text, "");
+  EXPECT_FALSE(Network->IsClient);
 }
 }  // namespace
