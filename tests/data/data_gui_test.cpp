@@ -74,7 +74,7 @@ struct TExpected {
 
 // What the front end addresses in each file.
 const TExpected kExpected[] = {
-    {"MainWindows", 0, -1, "edit", 6},     {"MainWindows", 0, -1, "checkbox", 2}, {"MainWindows", 0, -1, "combobox", 1},
+    {"MainWindows", 0, -1, "edit", 10},    {"MainWindows", 0, -1, "checkbox", 2}, {"MainWindows", 0, -1, "combobox", 1},
     {"MainWindows", 0, -1, "button", 1},   {"MainWindows", 1, -1, "edit", 4},     {"MainWindows", 1, -1, "checkbox", 1},
     {"MainWindows", 1, -1, "button", 1},   {"MainWindows", 2, -1, "frames", 1},   {"MainWindows", 2, -1, "button", 2},
     {"MainWindows", 2, 0, "combobox", 3},  {"MainWindows", 2, 0, "edit", 1},      {"MainWindows", 2, 0, "checkbox", 3},
