@@ -2,7 +2,8 @@
 # Builds the dedicated server's container image from the project's Debian
 # package with packaging/container/Containerfile, and checks it: the image's
 # server starts as a non-root user, a wire-level peer on loopback joins it and
-# is served, and SIGTERM ends it with status 0. Prints the image's size and
+# is served, "grimvale --control" in the container reaches its control socket,
+# a ban lands in its state directory, and SIGTERM ends it with status 0. Prints the image's size and
 # the server's memory and CPU with 31 bots.
 # The base image debian:bookworm-slim is made here from Debian's packages
 # (mmdebstrap) when the local image store lacks it: these machines reach
@@ -115,6 +116,16 @@ message(7)
 datagram, _ = udp.recvfrom(64)
 print("served: start information and a datagram of", len(datagram), "bytes")
 PY
+
+echo "-- the control socket"
+# A second process in the same container, as podman exec starts one.
+control() { buildah run --isolation chroot "$container" -- /usr/games/grimvale --control "$port" "$@"; }
+status_answer=$(control status) || { echo "$status_answer"; echo "grimvale --control status failed"; exit 1; }
+grep -q '^Server "' <<<"$status_answer" || { echo "$status_answer"; echo "no status through the control socket"; exit 1; }
+control ban 198.51.100.7 5 image check >/dev/null || { echo "grimvale --control ban failed"; exit 1; }
+buildah run --isolation chroot "$container" -- grep -q 198.51.100.7 /var/lib/grimvale/bans.txt ||
+  { echo "the ban is not in /var/lib/grimvale/bans.txt"; exit 1; }
+echo "grimvale --control: status and a ban in /var/lib/grimvale/bans.txt"
 
 # Memory and CPU of the server with 31 bots over 10 s of play.
 ticks=$(getconf CLK_TCK)

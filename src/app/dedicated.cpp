@@ -245,6 +245,8 @@ bool SwitchDedicatedLevel(const TDedicatedOptions& options, const std::string& m
   try {
     StartLevelKeepingPlayers(options, map, bots);
     Info("Map " + map);
+    // Queries name the new level already; the masters hear of it now, not at the next regular heartbeat.
+    Network->Announcer.MapChanged();
     return true;
   } catch (const std::exception& e) {
     Logger->LogError("The level " + map + " could not be loaded: " + e.what(), LogSource::Dedicated);

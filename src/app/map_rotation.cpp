@@ -18,7 +18,7 @@ void TMapRotation::Started(uint32_t now, const std::string& map) {
 
 void TMapRotation::Restart(uint32_t now) {
   since = now;
-  roundsSeen = 0;
+  counting = false;
   played = 0;
   announced = false;
   roundPlayed = false;
@@ -33,6 +33,11 @@ bool TMapRotation::LastRound(uint32_t now) const {
 void TMapRotation::Frame(uint32_t now, uint32_t roundsEnded, bool playing) {
   if (!Active()) return;
   roundPlayed |= playing;
+  // A level has ended a round before its first frame here (the one it ends
+  // as it starts, its players placed in the same frame): counted from there,
+  // that round would pass for one played, and with one round a map the
+  // rotation would move on again each frame.
+  if (!std::exchange(counting, true)) roundsSeen = roundsEnded;
   if (roundsEnded != roundsSeen) {
     roundsSeen = roundsEnded;
     if (std::exchange(roundPlayed, false)) {

@@ -44,6 +44,7 @@ class TMapRotation {
   TRotationHooks hooks;
   size_t at = 0;
   uint32_t since = 0, roundsSeen = 0;
+  bool counting = false;  // roundsSeen holds the level's count (false: taken at the next frame)
   int32_t played = 0;
   bool announced = false, stopped = false;
   bool roundPlayed = false;  // somebody was alive in the round under way

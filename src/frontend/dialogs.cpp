@@ -14,6 +14,7 @@
 #include "game/ki.h"
 #include "gui/gui_manager.h"
 #include "net/network.h"
+#include "net/secret_proof.h"
 
 #include <optional>
 
@@ -82,6 +83,7 @@ struct TServerStart {
   int32_t MaxPlayers = 0, UDPPort = 0, TCPPort = 0, Gold = 0, Bots = 0, RoundTime = 0, JoinTime = 0;
   bool FriendlyFire = false;
   std::string ServerName, PlayerName;
+  std::string Password;  // empty: anyone may join
 };
 std::optional<TServerStart> pendingServer;
 
@@ -91,6 +93,7 @@ void StartServer(const TServerStart& s) {
   if (started) {
     Network->Server->RoundTime = s.RoundTime;
     Network->Server->JoinTime = s.JoinTime;
+    Network->Server->Password = s.Password;
     if (Characters) Characters->HoldFirstRoundForHost();
   }
   if (Characters && Characters->LocalCharacter) Characters->LocalCharacter->SetName(s.PlayerName);
@@ -122,10 +125,14 @@ void StartNewGame() {
   if (!ReadNumberField(EditText(*w, 7), "Round time", 0, kMaxRoundTime, roundTime)) return;
   int32_t joinTime = 0;
   if (!ReadNumberField(EditText(*w, 8), "Join time", 0, kMaxRoundTime, joinTime)) return;
+  const std::string password = EditText(*w, 9);
+  if (!password.empty() && !ValidPassword(password))
+    return FrontShowError("The Password must be 1 to 24 characters from ! to ~.", LogSource::GuiAdds);
   if (GameVars) GameVars->Misc->Bots = bots;
   // The fields are crossed over on purpose: the dialog's first port is the
   // server's TCP port (equal while the ports are kept equal).
-  TServerStart server{maxPlayers, secondPort, firstPort, gold, bots, roundTime, joinTime, Checked(*w, 1), serverName, name};
+  TServerStart server{maxPlayers, secondPort, firstPort, gold, bots, roundTime, joinTime,
+                      Checked(*w, 1), serverName, name, password};
   const bool switching = FrontLevelRunning();
   FrontRequestLevel(map);
   if (switching)
@@ -193,6 +200,10 @@ void AttachDialogCallbacks() {
   if (TWindow* w = Win(NewGameWindow)) {
     FillMapList(*w);
     if (TEdit* bots = EditAt(*w, 6); bots && GameVars) bots->Text = std::to_string(GameVars->Misc->Bots);
+    if (TEdit* password = EditAt(*w, 9)) {
+      password->MaxLength = static_cast<int32_t>(kMaxPassword);
+      password->Masked = true;
+    }
     KeepEqual(w, 0, 0, 1);
     OnButton(w, 0, StartNewGame);
   }

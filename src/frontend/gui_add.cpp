@@ -15,7 +15,7 @@ TGUIAdd* GUIAdd = nullptr;
 
 int32_t MainWindow = -1, IngameForm = -1, NewGameWindow = -1, JoinWindow = -1, SetupWindow = -1,
         CreditsWindow = -1, ExitWindow = -1, SwitchLevelWindow = -1, BuyWindow = -1, StatisticsWindow = -1,
-        ChatWindow = -1, ChooseCharacterWindow = -1, ErrorWindow = -1;
+        ChatWindow = -1, ChooseCharacterWindow = -1, ErrorWindow = -1, PasswordWindow = -1;
 int32_t FontArial10 = -1, FontBodini10 = -1, FontVerdana12 = -1, FontCourier50 = -1, FontCourier35 = -1,
         FontCourier100 = -1, FontCourier45 = -1, FontCourier200 = -1, FontCourier250 = -1, FontBrokenGhost = -1,
         FontMenu = -1, FontMenuHot = -1;
@@ -89,6 +89,7 @@ void TGUIAdd::BuildWindows() {
   AttachSetupCallbacks();
   BuildInternetWindow();
   BuildErrorWindow();
+  BuildPasswordDialog();
   TConsoleLayout console;
   console.Skin = 1;  // "black blood"
   console.Font = FontCourier45;
@@ -107,7 +108,7 @@ void TGUIAdd::Relayout() {
   RelayoutIngameForm();
   // Windows placed in the middle stay there when the layout's size changes
   // (a new UI scale); the dialogs are centred each time they open.
-  for (int32_t centred : {ChooseCharacterWindow, BuyWindow, ErrorWindow})
+  for (int32_t centred : {ChooseCharacterWindow, BuyWindow, ErrorWindow, PasswordWindow})
     if (TWindow* w = Win(centred)) CentreWindow(*w);
   if (Console) Console->Relayout(LayoutHeight());
 }

@@ -40,7 +40,7 @@ extern TGUIAdd* GUIAdd;
 
 // Window indices in GUIManager's list; -1 until BuildWindows, then whole run.
 extern int32_t MainWindow, IngameForm, NewGameWindow, JoinWindow, SetupWindow, CreditsWindow, ExitWindow,
-    SwitchLevelWindow, BuyWindow, StatisticsWindow, ChatWindow, ChooseCharacterWindow, ErrorWindow;
+    SwitchLevelWindow, BuyWindow, StatisticsWindow, ChatWindow, ChooseCharacterWindow, ErrorWindow, PasswordWindow;
 // Font indices, 0 to 9 in this order once BuildWindows has loaded them, then
 // the main menu's two, which it scales with the screen height.
 extern int32_t FontArial10, FontBodini10, FontVerdana12, FontCourier50, FontCourier35, FontCourier100,

@@ -47,6 +47,13 @@ void BuildChatWindow();
 void OpenChatWindow();
 void BuildCharacterChoice();
 
+// password_dialog.cpp: the password a server asks for. Build makes the
+// dialog and has the network ask through it (TNetwork::OnPasswordWanted).
+void BuildPasswordDialog();
+// Shows the dialog for server ("host:port"), saying whether the last
+// password was wrong; OK joins again with the one typed.
+void AskForPassword(const std::string& server, bool wrong);
+
 // Loads a one-window .gui file into index, hidden, as a child of parent.
 void LoadChildWindow(const std::string& fileName, int32_t& index, int32_t parent);
 

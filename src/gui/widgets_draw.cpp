@@ -43,7 +43,8 @@ void TEdit::Draw() const {
   TOrigin o(*this);
   BindSkin(*this, seEdit);
   DrawNinePatch(o.X, o.Y, 8, 0.25f, Z, Height, Width);
-  DrawLabel(*this, o.X + TextX, o.Y + TextY, Z + 0.01f, this->Text, TextColor);
+  // The glyphs are of one width, so the caret's column holds for the stars too.
+  DrawLabel(*this, o.X + TextX, o.Y + TextY, Z + 0.01f, Masked ? std::string(Text.size(), '*') : Text, TextColor);
   DrawCaret(*this, Caret, o.X + TextX, o.Y + TextY, TextColor);
 }
 

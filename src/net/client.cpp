@@ -136,6 +136,7 @@ TVerdict TClient::LinkMessage(const TNetMessage& m, TSessionRules* rules) {
   } else if (m.Code == ServerMsg::ServerGone) {
     // Why the server sent the player away, when it says (farewell.h).
     failure = FarewellText(m);
+    PasswordWanted = WrongPasswordFarewell(m);
   } else if (m.Code == ServerMsg::Challenge) {
     return Prove(m);
   } else if (m.Code == ServerMsg::Pings) {
@@ -161,6 +162,7 @@ TVerdict TClient::Prove(const TNetMessage& m) {
   if (m.S3 == "join") {
     if (Password.empty()) {
       failure = kPasswordNeeded;
+      PasswordWanted = true;
       return TVerdict::Handled;
     }
     secret = Password;

@@ -48,6 +48,9 @@ class TClient {
   // server's password, and the admin password the player typed, kept only
   // until the server's challenge arrives. Never logged or shown.
   std::string Password, PendingAdminPassword;
+  // The session ends because the server wants a password: none was given
+  // (Password empty) or the one given was wrong. The player may try again.
+  bool PasswordWanted = false;
   // Test seam: where a message to the server leaves instead of the socket.
   std::function<void(const TNetMessage& message)> Transmit;
   TSessionTap* Tap = nullptr;  // not owned; told of what arrives, before the rules

@@ -14,6 +14,9 @@
 TNetMessage KickedMessage(const std::string& reason);
 TNetMessage BannedMessage(int64_t minutesLeft, const std::string& reason);
 TNetMessage PasswordFarewell(bool tooMany);
+// Message 3 says the password given was wrong (not that there were too
+// many): the player may try another.
+bool WrongPasswordFarewell(const TNetMessage& message);
 // What a client tells its player about message 3; anything it cannot read
 // is the plain disconnect.
 std::string FarewellText(const TNetMessage& message);

@@ -1,5 +1,8 @@
 // Joining a server by name: the lookup runs on the resolver's thread, since
-// a name server may take seconds to answer and the frame must go on.
+// a name server may take seconds to answer and the frame must go on. Joining
+// again with a password: the server closes a connection on a wrong proof and
+// waits only ProofTimeoutMs for one, longer than a player may take to type,
+// so a password asked for goes to a new connection.
 #include <arpa/inet.h>
 
 #include "net/net_log.h"
@@ -36,4 +39,22 @@ void TNetwork::PollJoin() {
     NetLog(join.Host + " is " + DottedAddress(r.Address.Host));
     StartClient(join.Host, join.TCPPort, join.UDPPort, join.PlayerName, r.Address.Host);
   }
+}
+
+void TNetwork::AskForPassword() {
+  const TRejoin join{Client->Host, Client->PlayerName, Client->TCPPort, Client->UDPPort, Client->KnownAddress};
+  const bool wrong = !Client->Password.empty();
+  Close();
+  rejoin = join;
+  const std::string server = join.Host + ":" + std::to_string(join.TCPPort);
+  NetLog((wrong ? "Wrong password for " : "A password is wanted by ") + server);
+  OnPasswordWanted(server, wrong);
+}
+
+bool TNetwork::Rejoin(const std::string& password) {
+  if (!rejoin) return false;
+  const TRejoin join = *rejoin;
+  if (!StartClient(join.Host, join.TCPPort, join.UDPPort, join.PlayerName, join.Address)) return false;
+  Client->Password = password;
+  return true;
 }

@@ -21,6 +21,7 @@ void TMasterAnnouncer::Start(const std::vector<std::string>& names, uint64_t now
   resolver.reset();
   players = -1;
   countChanged = false;
+  mapChanged = false;
   nextRegular = now + IntervalMs;
   nextCount = now;
   changeBeaten = false;
@@ -70,13 +71,16 @@ void TMasterAnnouncer::Poll(uint64_t now, const std::function<int32_t()>& countP
   if (regular) {
     why = "regular";
     nextRegular = now + IntervalMs;
+  } else if (mapChanged) {
+    why = "map";
   } else if (countChanged && (!changeBeaten || now - lastChangeBeat >= ChangeGapMs)) {
     why = "players";
     changeBeaten = true;
     lastChangeBeat = now;
   }
   if (!why) return;
-  countChanged = false;
+  // One heartbeat tells the master everything: the master asks for all of it.
+  countChanged = mapChanged = false;
   for (const TMaster& m : masters)
     if (m.Announced) Beat(m, send, why);
   // A master may have moved (or been unknown so far): looked up again for the next time.

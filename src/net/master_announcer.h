@@ -1,9 +1,12 @@
 // A public server's heartbeats to the masters it was given: one when the
 // server starts (as soon as a master's name is resolved), one every
 // IntervalMs, one when its player count changed (at once for the first
-// change, then at most one per ChangeGapMs for that), and a last one when it
-// shuts down, after which it answers no more, so each master drops it at once. Names are resolved on a
-// worker thread, again before each regular heartbeat: the frame never waits.
+// change, then at most one per ChangeGapMs for that), one as soon as the
+// server goes on to another map (a master asks for the server's info after
+// each heartbeat, so one that keeps it names the new map at once), and a
+// last one when it shuts down, after which it answers no more, so each
+// master drops it at once. Names are resolved on a worker thread, again
+// before each regular heartbeat: the frame never waits.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -24,6 +27,9 @@ class TMasterAnnouncer {
   // Each frame: takes the resolved names and sends what is due. players is
   // asked at most once a second.
   void Poll(uint64_t nowMs, const std::function<int32_t()>& players, const TSend& send);
+  // The server runs another map: the next Poll sends a heartbeat, whatever
+  // the gap since the last. A level load lies between two, so they stay rare.
+  void MapChanged() { mapChanged = true; }
   // The shutdown heartbeat to every master known; nothing more goes out
   // until the next Start.
   void Stop(const TSend& send);
@@ -51,4 +57,5 @@ class TMasterAnnouncer {
   uint64_t nextCount = 0;
   int32_t players = -1;
   bool countChanged = false;
+  bool mapChanged = false;
 };

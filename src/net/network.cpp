@@ -71,6 +71,7 @@ void TNetwork::Close() {
   IsServer = false;
   IsClient = false;
   pendingJoin.reset();
+  rejoin.reset();
   Responder.Close();
   // The last heartbeat leaves before the socket closes; from then on the server answers nothing.
   if (server) ClosePublic(*server);
@@ -89,7 +90,10 @@ void TNetwork::Poll() {
   PollJoin();
   if (IsClient && Client) {
     std::string error = Client->Poll(Rules);
-    if (!error.empty() && pendingError.empty()) pendingError = error;
+    if (!error.empty() && Client->PasswordWanted && OnPasswordWanted)
+      AskForPassword();
+    else if (!error.empty() && pendingError.empty())
+      pendingError = error;
   }
   if (!pendingError.empty()) {
     std::string error;

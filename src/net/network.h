@@ -110,6 +110,15 @@ class TNetwork {
   // The password the next client session proves when its server asks
   // (never logged or shown); the front end sets it before joining.
   std::string JoinPassword;
+  // A client session ended because its server wants a password (none was
+  // given, or a wrong one): called instead of OnError, once the session has
+  // been closed, with the server as "host:port" and whether one was given.
+  // Unset: that end is reported through OnError like any other.
+  std::function<void(const std::string& server, bool wrong)> OnPasswordWanted;
+  // Joins the server of the last OnPasswordWanted again, proving password
+  // for that session only; false when there is none to join (a session
+  // started or closed since).
+  bool Rejoin(const std::string& password);
   bool IsServer = false;
   std::unique_ptr<TServer> Server;
   bool IsClient = false;
@@ -160,6 +169,14 @@ class TNetwork {
     int32_t TCPPort = 0, UDPPort = 0;
   };
   std::optional<TPendingJoin> pendingJoin;
+  // Closes the client session that wants a password and tells OnPasswordWanted.
+  void AskForPassword();
+  struct TRejoin {
+    std::string Host, PlayerName;
+    int32_t TCPPort = 0, UDPPort = 0;
+    uint32_t Address = 0;
+  };
+  std::optional<TRejoin> rejoin;
   std::unique_ptr<TNameResolver> joinResolver;
   std::unique_ptr<TPacketCollector> packets;
   std::string pendingError;

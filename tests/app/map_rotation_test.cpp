@@ -1,6 +1,6 @@
-// The map rotation's count: rounds with players, minutes that let the round
-// under way finish, the last round announced, and a map that cannot be
-// loaded played another turn.
+// The map rotation's count: rounds with players (not the one a level ends as
+// it starts), minutes that let the round under way finish, the last round
+// announced, and a map that cannot be loaded played another turn.
 #include "app/map_rotation.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,22 @@ TEST(MapRotation, RoundsWithPlayersCountAndTheLastIsAnnounced) {
   EXPECT_EQ(rig.switched, std::vector<std::string>{"tower"});
   // The new level counts its rounds from nothing; after tower comes arena.
   for (uint32_t ended : {0u, 1u, 1u, 2u}) rotation.Frame(50 + ended, ended, ended != 2);
+  EXPECT_EQ(rig.switched, (std::vector<std::string>{"tower", "arena"}));
+}
+
+// The dedicated server's order: a level's first frame already shows the round
+// it ended as it started, and the next under way with players in it.
+TEST(MapRotation, TheRoundALevelEndsAsItStartsIsNoRoundPlayedEvenWithOneRoundAMap) {
+  TRotationRig rig;
+  TMapRotation rotation = rig.Make(1, 0);
+  rotation.Started(0, "depot");
+  rotation.Frame(10, 1, true);
+  EXPECT_TRUE(rig.switched.empty());
+  rotation.Frame(20, 2, false);
+  rotation.Frame(30, 1, true);  // tower's first frame
+  rotation.Frame(40, 1, true);
+  EXPECT_EQ(rig.switched, std::vector<std::string>{"tower"});
+  rotation.Frame(50, 2, false);
   EXPECT_EQ(rig.switched, (std::vector<std::string>{"tower", "arena"}));
 }
 

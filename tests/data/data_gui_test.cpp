@@ -74,7 +74,7 @@ struct TExpected {
 
 // What the front end addresses in each file.
 const TExpected kExpected[] = {
-    {"MainWindows", 0, -1, "edit", 6},     {"MainWindows", 0, -1, "checkbox", 2}, {"MainWindows", 0, -1, "combobox", 1},
+    {"MainWindows", 0, -1, "edit", 10},    {"MainWindows", 0, -1, "checkbox", 2}, {"MainWindows", 0, -1, "combobox", 1},
     {"MainWindows", 0, -1, "button", 1},   {"MainWindows", 1, -1, "edit", 4},     {"MainWindows", 1, -1, "checkbox", 1},
     {"MainWindows", 1, -1, "button", 1},   {"MainWindows", 2, -1, "frames", 1},   {"MainWindows", 2, -1, "button", 2},
     {"MainWindows", 2, 0, "combobox", 3},  {"MainWindows", 2, 0, "edit", 1},      {"MainWindows", 2, 0, "checkbox", 3},
@@ -83,10 +83,12 @@ const TExpected kExpected[] = {
     {"MainWindows", 4, -1, "button", 2},   {"MainWindows", 5, -1, "button", 2},   {"buy", 0, -1, "image", 3},
     {"buy", 0, -1, "panel", 1},            {"Statistik", 0, -1, "textfield", 8},  {"Chat", 0, -1, "edit", 1},
     {"Chat", 0, -1, "checkbox", 1},        {"Chat", 0, -1, "button", 2},          {"choosecharacter", 0, -1, "panel", 2},
+    {"Password", 0, -1, "text", 1},        {"Password", 0, -1, "edit", 1},        {"Password", 0, -1, "button", 2},
 };
 
 TEST_F(DataGui, WindowFilesHoldTheWidgetsTheFrontEndAddresses) {
-  const std::pair<const char*, int> files[] = {{"MainWindows", 6}, {"buy", 1}, {"Statistik", 1}, {"Chat", 1}, {"choosecharacter", 1}};
+  const std::pair<const char*, int> files[] = {{"MainWindows", 6}, {"buy", 1},             {"Statistik", 1},
+                                               {"Chat", 1},        {"choosecharacter", 1}, {"Password", 1}};
   std::map<std::string, std::vector<int32_t>> windows;
   for (const auto& [file, count] : files) {
     std::vector<int32_t> indices(count, -1);
@@ -115,7 +117,7 @@ TEST_F(DataGui, WindowFilesHoldTheWidgetsTheFrontEndAddresses) {
 }
 
 TEST_F(DataGui, EveryWidgetAndLabelFitsInsideItsWindow) {
-  for (const char* file : {"MainWindows", "buy", "Statistik", "Chat", "choosecharacter"}) {
+  for (const char* file : {"MainWindows", "buy", "Statistik", "Chat", "choosecharacter", "Password"}) {
     std::vector<int32_t> indices(6, -1);
     ASSERT_TRUE(gui.LoadGUIFile(std::string("data\\GUI\\") + file + ".gui", indices));
   }

@@ -1,13 +1,14 @@
 // The dedicated server in a fleet: the real binary beside a stand-in of the
 // orchestrator's SDK sidecar, with wire-level peers as its players. It says
 // ready, pings from its frame (and stops when the frame does), keeps the
-// players list, takes an allocation and its map, and ends the match with
-// /shutdown; with a sidecar that fails, never answers or is missing it
+// players list, takes an allocation and its map (which ends a map rotation),
+// and ends the match with /shutdown; with a sidecar that fails, never answers or is missing it
 // still serves its players and ends cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "../net/sdk_sidecar.h"
 #include "../net/wire_peer.h"
@@ -105,6 +106,37 @@ TEST(FleetServer, KeepsItsMapWhenTheAllocationNamesAnUnknownOne) {
   EXPECT_EQ(JoinAsPeer(peer), "arena");
   server->Signal(SIGTERM);
   EXPECT_EQ(server->WaitForExit(10000), 0) << server->Output();
+}
+
+// With a rotation of one round a map: an allocation that names a map ends
+// the rotation, and the match's rounds are all the allocation's map's; one
+// that names none leaves the rotation going, and the match counts its rounds
+// across the maps.
+TEST(FleetServer, AnAllocationsMapEndsTheRotationAndTheMatchCountsItsRoundsAcrossMaps) {
+  struct TCase {
+    const char* Name;
+    std::map<std::string, std::string> Annotations;
+    const char* Allocated;  // what the server says once allocated
+    bool Rotates;           // maps change after the allocation
+  };
+  for (const TCase& c : {TCase{"named", {{"grimvale.example/map", "tower"}}, "The allocation's map tower runs", false},
+                         TCase{"none", {}, "Agones SDK: allocated", true}}) {
+    SCOPED_TRACE(c.Name);
+    TSdkSidecar sidecar;
+    auto server = StartFleetServer(sidecar.Port, {"--bots", "2", "--roundtime", "2", "--maps", "arena,depot",
+                                                  "--maprounds", "1", "--matchrounds", "2"});
+    // The rotation runs before the allocation, whose match it does not count.
+    ASSERT_TRUE(server->WaitForOutput("Map depot", 60000)) << server->Output();
+    sidecar.Allocate(c.Annotations);
+    ASSERT_TRUE(server->WaitForOutput(c.Allocated, 10000)) << server->Output();
+    const size_t allocatedAt = server->Output().find(c.Allocated);
+    ASSERT_TRUE(server->WaitForOutput("Match over after 2 rounds", 60000)) << server->Output();
+    const std::string output = server->Output();
+    const std::string match = output.substr(allocatedAt, output.find("Match over after 2 rounds") - allocatedAt);
+    const bool rotated = match.find("Map arena") != std::string::npos || match.find("Map depot") != std::string::npos;
+    EXPECT_EQ(rotated, c.Rotates) << match;
+    EXPECT_EQ(server->WaitForExit(15000), 0) << output;
+  }
 }
 
 // A sidecar that answers 500, one that never answers, and none at all: the

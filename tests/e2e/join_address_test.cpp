@@ -1,8 +1,10 @@
 // Joining from outside the Join dialog and from the Internet list, with the
 // real game, a real dedicated server and the real master on loopback:
-// --connect and grimvale:// links are welcomed, a name that does not resolve
-// and a port nobody answers on are named in the game, whose menu goes on
-// working, and the Internet list shows the servers its filters ask for and
+// --connect and grimvale:// links to a server with a password ask for it in
+// a dialog that shows stars, take a wrong one and then the right one (which
+// no log line or config.ini holds), or go back to the menu on Cancel; a name
+// that does not resolve and a port nobody answers on are named in the game,
+// whose menu goes on working, and the Internet list shows the servers its filters ask for and
 // joins one on a double click.
 #include <gtest/gtest.h>
 
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr const char* kWelcome = "Console: Welcome on the Server: \"Far Server\"!";
+// As long as each other, and different from the first letter.
+constexpr const char* kPassword = "Wh1sper-x", *kWrongPassword = "guess-x1y";
 
 std::vector<std::string> ServerArgs(const std::string& port) {
   return {"--servername", "Far Server", "--tcpport", port, "--udpport", port, "--discoveryport", "-1"};
@@ -39,20 +43,56 @@ int InternetLines(const TScreen& s) {
 
 }  // namespace
 
-TEST(JoinByAddress, ConnectOptionAndLinkJoinADedicatedServer) {
+TEST(JoinByAddress, ConnectOptionAndLinkAskForTheServersPasswordInADialog) {
   const std::string port = std::to_string(FreePort());
-  TDedicatedProcess server(ServerArgs(port));
+  std::vector<std::string> args = ServerArgs(port);
+  args.insert(args.end(), {"--password", kPassword});
+  TDedicatedProcess server(args);
   ASSERT_TRUE(server.WaitForOutput("type help for the commands")) << server.Output();
   TXServer screen;
   E2E_REQUIRE_X(screen.Running());
   {
+    // None given, then a wrong one, then the right one, each typed into the dialog.
     TGameProcess game(screen, "connect-option", {"--connect", "127.0.0.1:" + port});
+    const std::string at = "127.0.0.1:" + port;
+    ASSERT_TRUE(game.WaitForLog("A password is wanted by " + at, 60000)) << game.Log();
+    auto field = [](const TScreen& s) {
+      return s.Crop(kPasswordTextX0, kPasswordTextY0, kPasswordTextX1, kPasswordTextY1);
+    };
+    const TScreen empty = field(game.Shot("asked"));
+    game.Type(kWrongPassword);
+    TScreen wrong;
+    EXPECT_TRUE(game.WaitForScreen("wrong-typed", [&](const TScreen& s) { return field(s).DifferenceTo(empty) > 0.05; },
+                                   wrong));
+    game.Click(kPasswordOkX, kPasswordOkY);
+    ASSERT_TRUE(game.WaitForLog("Wrong password for " + at)) << game.Log();
+    game.Type(kPassword);
+    TScreen right;
+    EXPECT_TRUE(game.WaitForScreen("right-typed", [&](const TScreen& s) { return field(s).DifferenceTo(empty) > 0.05; },
+                                   right));
+    // Both passwords are as long and differ from their first letter: only stars show alike.
+    EXPECT_LT(field(right).DifferenceTo(field(wrong)), 0.01) << "step: the field shows stars";
+    game.Click(kPasswordOkX, kPasswordOkY);
     EXPECT_TRUE(game.WaitForLog(kWelcome, 60000)) << game.Log();
+    game.Console({"quit"});
+    EXPECT_EQ(game.WaitForExit(20000), 0) << "step: quit from the console\n" << game.Log();
+    const std::string config = ReadFile(game.Dir() / "config.ini");
+    EXPECT_NE(config.find("[TVideoConfig]"), std::string::npos) << "step: config.ini written at exit";
+    for (const std::string& written : {game.Log(), config})
+      for (const char* password : {kPassword, kWrongPassword})
+        EXPECT_EQ(written.find(password), std::string::npos) << written;
   }
-  // A link as the desktop hands it over, with a name to look up.
+  // A link as the desktop hands it over, with a name to look up; Cancel leaves the player in the menu.
   TGameProcess game(screen, "connect-link", {"grimvale://localhost:" + port + "/"});
   EXPECT_TRUE(game.WaitForLog("localhost is 127.0.0.1")) << game.Log();
-  EXPECT_TRUE(game.WaitForLog(kWelcome, 60000)) << game.Log();
+  ASSERT_TRUE(game.WaitForLog("A password is wanted by localhost:" + port, 60000)) << game.Log();
+  const TScreen asked = game.Shot("asked");
+  const TScreen menu = ClickAndWaitForChange(game, kPasswordCancelX, kPasswordCancelY, asked, 0.01, "cancelled");
+  EXPECT_GT(menu.DifferenceTo(asked), 0.01) << "step: Cancel closes the dialog";
+  EXPECT_GT(menu.MenuRed(), 0) << "step: the menu shows";
+  const TScreen join = ClickAndWaitForChange(game, kJoinGameX, kJoinGameY, menu, 0.05, "join");
+  EXPECT_GT(join.DifferenceTo(menu), 0.05) << "step: the menu still opens its dialogs";
+  EXPECT_EQ(game.LogCount("Client started"), 1) << "step: no second try after Cancel\n" << game.Log();
 }
 
 TEST(JoinByAddress, AnUnknownNameAndASilentPortAreNamedAndTheMenuGoesOn) {

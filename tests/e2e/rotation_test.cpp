@@ -1,7 +1,8 @@
 // A dedicated server's map rotation with a raw wire peer: two rounds on the
 // first map, the last one announced, then the peer and the bots on the next
-// map, which getinfo names at once; nextmap and map at the server's input,
-// and a rotation naming a map that does not exist refused at the start.
+// map, which getinfo names and a master hears of at once; nextmap and map at
+// the server's input, and a rotation naming a map that does not exist
+// refused at the start.
 #include <gtest/gtest.h>
 
 #include "../net/oob_socket.h"
@@ -23,6 +24,12 @@ const TWireMessage& Last(const TWirePeer& peer, uint8_t code) {
   return none;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // Ready with the peer's UDP port: the handshake of a level.
 void Ready(TWirePeer& peer) {
   TWireMessage ready = Wire(kReady);
@@ -32,9 +39,11 @@ void Ready(TWirePeer& peer) {
 
 }  // namespace
 
-TEST(MapRotation, PlayersAndBotsGoOnToTheNextMapWhichQueriesNameAtOnce) {
+TEST(MapRotation, PlayersAndBotsGoOnToTheNextMapWhichQueriesAndTheMasterHearOfAtOnce) {
+  TOutOfBandSocket master;
   TDedicatedProcess server({"--tcpport", "0", "--udpport", "0", "--discoveryport", "0", "--bots", "2", "--maps",
-                            "arena,depot", "--maprounds", "2", "--roundtime", "2"});
+                            "arena,depot", "--maprounds", "2", "--roundtime", "2", "--master",
+                            "127.0.0.1:" + std::to_string(master.Address.Port)});
   ASSERT_TRUE(server.WaitForOutput("type help for the commands")) << server.Output();
   TWirePeer peer(server.TCPPort());
   ASSERT_TRUE(WaitFor(peer, kStartLevel, 1, 5000));
@@ -57,6 +66,8 @@ TEST(MapRotation, PlayersAndBotsGoOnToTheNextMapWhichQueriesNameAtOnce) {
   ASSERT_TRUE(Until([] {}, [&] { return browser.Receive(answer); }, 3000));
   EXPECT_NE(answer.find("\\mapname\\depot"), std::string::npos) << answer;
   EXPECT_NE(answer.find("\\bots\\2"), std::string::npos) << answer;
+  // Not at the next regular heartbeat, minutes away.
+  EXPECT_TRUE(server.WaitForOutput("Heartbeat (map) to 127.0.0.1", 5000)) << server.Output();
 
   // The peer joins the new level as it joined the first, in its own place.
   Ready(peer);
@@ -73,6 +84,8 @@ TEST(MapRotation, PlayersAndBotsGoOnToTheNextMapWhichQueriesNameAtOnce) {
   ASSERT_TRUE(WaitFor(peer, kStartLevel, 4, 10000));
   EXPECT_EQ(Last(peer, kStartLevel).S[0], "tower");
   EXPECT_TRUE(peer.Open);
+  EXPECT_TRUE(Until([] {}, [&] { return Occurrences(server.Output(), "Heartbeat (map)") == 3; }, 5000))
+      << "nextmap and map are heard of too\n" << server.Output();
 }
 
 TEST(MapRotation, AMapThatDoesNotExistIsRefusedAtTheStart) {

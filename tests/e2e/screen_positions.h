@@ -7,16 +7,21 @@
 constexpr int kNewGameX = 60, kNewGameY = 401;
 constexpr int kJoinGameX = 60, kJoinGameY = 437;
 
-// New Game (440 x 460, centred).
-constexpr int kHostPortX = 585, kHostPortY = 127;  // its TCP port; the UDP port follows (the box is checked)
-constexpr int kBotsX0 = 380, kBotsY0 = 416, kBotsX1 = 450, kBotsY1 = 442;  // the Bots field
-constexpr int kBotsEndX = 447, kBotsY = 429;                               // its right end
-constexpr int kStartX = 530, kStartY = 498;                                // Start
+// New Game (440 x 494, centred).
+constexpr int kHostPortX = 585, kHostPortY = 110;  // its TCP port; the UDP port follows (the box is checked)
+constexpr int kBotsX0 = 380, kBotsY0 = 399, kBotsX1 = 450, kBotsY1 = 425;  // the Bots field
+constexpr int kBotsEndX = 447, kBotsY = 412;                               // its right end
+constexpr int kStartX = 530, kStartY = 481;                                // Start
 
 // Join.
 constexpr int kJoinPortX = 485, kJoinPortY = 171;  // its TCP port; the UDP port follows (the box is checked)
 constexpr int kJoinX = 530, kJoinY = 318;          // Join (the address is 127.0.0.1 by default)
 constexpr int kInternetX = 412, kInternetY = 318;  // Internet, which opens the Internet list
+
+// The password dialog (400 x 160, centred): OK, Cancel, and the start of its field, where the first
+// characters typed show.
+constexpr int kPasswordOkX = 417, kPasswordOkY = 350, kPasswordCancelX = 535, kPasswordCancelY = 350;
+constexpr int kPasswordTextX0 = 316, kPasswordTextY0 = 300, kPasswordTextX1 = 356, kPasswordTextY1 = 322;
 
 // The Internet list (620 x 440, centred): its first line.
 constexpr int kFirstInternetRowX = 260, kFirstInternetRowY = 163;

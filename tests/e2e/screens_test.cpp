@@ -89,11 +89,11 @@ TLines PlayOn(int w, int h) {
   const auto [newGameX, newGameY] = at.Menu(kNewGameX, kNewGameY);
   // On 21:9 the dialog covers less than a quarter of the screen.
   const TScreen dialog = ClickAndWaitForChange(game, newGameX, newGameY, menu, 0.1, "new-game");
-  // The dialog (440 x 460 units, centred): its caption ("New Game", 14 units)
+  // The dialog (440 x 494 units, centred): its caption ("New Game", 14 units)
   // and its edges, found where it differs from the menu along its caption bar
   // and down the screen's middle column.
-  lines.Dialog = InkBox(at.Crop(dialog, at.Centred(185, 72), at.Centred(400, 95)));
-  const int captionY = at.Centred(0, 83).second;
+  lines.Dialog = InkBox(at.Crop(dialog, at.Centred(185, 55), at.Centred(400, 78)));
+  const int captionY = at.Centred(0, 66).second;
   int left = w, right = -1, top = h, bottom = -1;
   for (int px = 0; px < w; ++px)
     if (dialog.At(px, captionY) != menu.At(px, captionY)) left = std::min(left, px), right = std::max(right, px);
@@ -104,7 +104,7 @@ TLines PlayOn(int w, int h) {
   EXPECT_GT(top, 0);
   EXPECT_LT(bottom, h - 1);
   EXPECT_NEAR((right - left + 1) / at.S, 440, 440 * 0.05) << "step: the dialog's width in units";
-  EXPECT_NEAR((bottom - top + 1) / at.S, 460, 460 * 0.05) << "step: the dialog's height in units";
+  EXPECT_NEAR((bottom - top + 1) / at.S, 494, 494 * 0.05) << "step: the dialog's height in units";
 
   const std::string port = StartAlone(game, [&](int px, int py) { return at.Centred(px, py); });
   EXPECT_TRUE(game.WaitForLog("has been loaded", 60000)) << "step: Start starts the game\n" << game.Log();

@@ -1,14 +1,17 @@
 // The main menu's dialogs: what New Game and Join Game accept and refuse, and
-// what they start; the linked port fields; the level-switch confirmation.
+// what they start; the linked port fields; the level-switch confirmation; the
+// password dialog.
 #include "front_fixture.h"
 #include "screen_picture.h"
 #include "game/ki.h"
+#include "net/server_query.h"
 
 #include <numeric>
 
 namespace {
 struct TNewGameCase {
-  std::string Map, Port0, Port1, Players, Name, Gold, Server, Bots, Error, RoundTime = "180", JoinTime = "15";
+  std::string Map, Port0, Port1, Players, Name, Gold, Server, Bots, Error, RoundTime = "180", JoinTime = "15",
+      Password = "";
 };
 
 class DialogsTest : public FrontTest {
@@ -69,6 +72,7 @@ TEST_F(DialogsTest, TheBotsFieldOffersTheLastChoiceAndStartsThatManyBotsOnceTheS
 
 TEST_F(DialogsTest, NewGameChecksEveryFieldInOrderAndStartsNothingOnAFailure) {
   const std::string name23(23, 'n'), name24(24, 'n');
+  const std::string badPassword = "The Password must be 1 to 24 characters from ! to ~.";
   // The cases that start a server host on a free port; those refused never host.
   const std::string port = std::to_string(FreePort());
   const TNewGameCase cases[] = {
@@ -94,14 +98,17 @@ TEST_F(DialogsTest, NewGameChecksEveryFieldInOrderAndStartsNothingOnAFailure) {
       {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", "Round time must be a Number from 0 to 3600.", "-1"},
       {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", "Round time must be a Number from 0 to 3600.", "3601"},
       {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", "Join time must be a Number from 0 to 3600.", "180", "-1"},
-      {"arena", "65535", "1", "255", "abc", "0", "Srv", "254", "", "0", "0"},
+      {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", badPassword, "180", "15", "two words"},
+      {"arena", "5000", "5000", "8", "abc", "1000", "Server", "3", badPassword, "180", "15", std::string(25, 'p')},
+      {"arena", "65535", "1", "255", "abc", "0", "Srv", "254", "", "0", "0", std::string(24, 'p')},
       {"compound", port, port, "1", name23, "1000000", "Server", "0", "", "3600", "3600"},
   };
   for (const TNewGameCase& c : cases) {
     *log = TRecorded{};
     Network->Close();
     SelectMap(c.Map);
-    Fill(NewGame(), {c.Port0, c.Port1, c.Players, c.Name, c.Gold, c.Server, c.Bots, c.RoundTime, c.JoinTime});
+    Fill(NewGame(),
+         {c.Port0, c.Port1, c.Players, c.Name, c.Gold, c.Server, c.Bots, c.RoundTime, c.JoinTime, c.Password});
     Click(*NewGame().Buttons[0]);
     if (c.Error.empty()) {
       EXPECT_TRUE(log->Errors.empty()) << c.Name << ": " << (log->Errors.empty() ? "" : log->Errors[0]);
@@ -112,6 +119,13 @@ TEST_F(DialogsTest, NewGameChecksEveryFieldInOrderAndStartsNothingOnAFailure) {
       EXPECT_EQ(Network->Server->ServerName, c.Server);
       EXPECT_EQ(Network->Server->RoundTime, std::stoi(c.RoundTime));
       EXPECT_EQ(Network->Server->JoinTime, std::stoi(c.JoinTime));
+      EXPECT_EQ(Network->Server->Password, c.Password);
+      // Queries tell that a password is wanted, never which.
+      const std::string status = EncodeStatusResponse(Network->DescribeStatus(true), "");
+      EXPECT_NE(status.find(c.Password.empty() ? "\\needpass\\0" : "\\needpass\\1"), std::string::npos) << status;
+      if (!c.Password.empty()) {
+        EXPECT_EQ(status.find(c.Password), std::string::npos) << status;
+      }
     } else {
       EXPECT_EQ(log->Errors, std::vector<std::string>{c.Error}) << c.Map << " " << c.Name;
       EXPECT_TRUE(log->Requested.empty()) << c.Error;
@@ -303,5 +317,33 @@ TEST_F(DialogsTest, ExitAsksFirstAndQuitsOnConfirmation) {
   Click(*exit.Buttons[0]);
   EXPECT_EQ(QuitFlag, -1);
   QuitFlag = 0;
+}
+
+TEST_F(DialogsTest, ThePasswordDialogShowsStarsTakesOnlyAUsablePasswordAndKeepsNoneOnceClosed) {
+  TWindow& w = *Win(PasswordWindow);
+  TEdit& field = *w.Edits[0];
+  AskForPassword("127.0.0.1:5020", false);
+  ASSERT_TRUE(w.Visible);
+  EXPECT_EQ(w.Texts[0]->Text, "This server needs a password.");
+  EXPECT_TRUE(field.Masked);
+  EXPECT_EQ(GUIManager->FocusedObject, &field);
+  for (char ch : std::string(30, 'x')) field.HandleKey(std::string(1, ch), 0);
+  EXPECT_EQ(field.Text.size(), 24u);
+  // One the server could never take stays here, with the rule.
+  field.Text = "two words";
+  Click(*w.Buttons[0]);
+  EXPECT_TRUE(w.Visible);
+  EXPECT_EQ(w.Texts[0]->Text, "1 to 24 characters from ! to ~, please.");
+  Click(*w.Buttons[1]);
+  EXPECT_FALSE(w.Visible);
+  EXPECT_EQ(field.Text, "");
+
+  AskForPassword("127.0.0.1:5020", true);
+  EXPECT_EQ(w.Texts[0]->Text, "Wrong password: try again.");
+  field.Text = "p4ss";
+  Click(*w.Buttons[0]);  // nothing to join again here: no session asked
+  EXPECT_FALSE(w.Visible);
+  EXPECT_EQ(field.Text, "");
+  EXPECT_FALSE(Network->IsClient);
 }
 }  // namespace

@@ -1,5 +1,6 @@
-// When a public server's heartbeats go out, on a clock of the test's own, and
-// the names of its masters looked up on the resolver's thread.
+// When a public server's heartbeats go out (start, regular, players, map,
+// end), on a clock of the test's own, and the names of its masters looked up
+// on the resolver's thread.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,6 +77,24 @@ TEST_F(MasterAnnouncerThread, BeatsAtStartRegularlyOnPlayerChangesAtMostOnceAMin
   EXPECT_EQ(beats.size(), 2u);
   Poll(announcer.IntervalMs * 3);
   EXPECT_EQ(beats.size(), 2u) << "nothing after the end";
+}
+
+TEST_F(MasterAnnouncerThread, AnotherMapBeatsAtTheNextPollWhateverTheGapAndCoversAPlayerChange) {
+  announcer.Start({"127.0.0.1:5000"}, 0);
+  ASSERT_TRUE(Until([&] { Poll(0); }, [&] { return beats.size() == 1; }));
+  Poll(1000);
+  players = 1;
+  Poll(2000);  // the first change, told at once
+  players = 2;
+  Poll(3000);  // a second change waits for the minute...
+  announcer.MapChanged();
+  Poll(3001);
+  EXPECT_EQ(BeatsAt(3001), 1u) << "...a map does not";
+  announcer.MapChanged();
+  Poll(3002);
+  EXPECT_EQ(BeatsAt(3002), 1u) << "each map its own";
+  Poll(62000);
+  EXPECT_EQ(beats.size(), 4u) << "the players' change went out with the map";
 }
 
 TEST(NameResolverThread, LooksUpOffTheCallersThreadWithABoundedQueue) {

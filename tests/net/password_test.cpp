@@ -1,8 +1,10 @@
 // A server closed by a password and an admin who proves theirs, seen from
 // raw wire peers that compute the keyed hash themselves and from the game's
 // own client: the right proof, a wrong one, none, a replayed one, and the
-// limit on wrong attempts.
+// limit on wrong attempts; a session that wants a password asks for it and
+// joins again with the answer.
 #include "net/client.h"
+#include "net/network.h"
 #include "net/server_query.h"
 #include "net_fixture.h"
 
@@ -113,7 +115,53 @@ TEST_F(PasswordTest, TheGamesClientProvesThePasswordItWasGivenAndNamesWhatWentWr
     }, [&] { return !failed.empty() || Network->Server->ConnectedCount() == 1; }, 5000);
     EXPECT_TRUE(ended) << password;
     EXPECT_EQ(failed, error) << password;
+    EXPECT_EQ(client.PasswordWanted, !failed.empty()) << password;
   }
+}
+
+// The session a player's windows see: asked for the password instead of an
+// error, and joining the same server again with what the player typed.
+TEST_F(PasswordTest, ASessionThatWantsAPasswordAsksForItAndJoinsAgainWithTheAnswer) {
+  Serve();
+  Network->Server->Password = "p4ss";
+  TNetwork player;
+  std::vector<std::string> asked, errors;
+  player.OnPasswordWanted = [&](const std::string& server, bool wrong) {
+    asked.push_back(server + (wrong ? " wrong" : " none"));
+  };
+  player.OnError = [&](const std::string& message, const std::string&) { errors.push_back(message); };
+  auto pollBoth = [&](const std::function<bool()>& done) {
+    return Until([&] {
+      Poll();
+      player.Poll();
+    }, done, 5000);
+  };
+  const std::string at = "127.0.0.1:" + std::to_string(TCPPort());
+  player.Connect("127.0.0.1", TCPPort(), UDPPort(), "Alice");
+  ASSERT_TRUE(pollBoth([&] { return !asked.empty(); }));
+  EXPECT_EQ(asked.back(), at + " none");
+  EXPECT_FALSE(player.IsClient);
+  ASSERT_TRUE(player.Rejoin("pass"));
+  ASSERT_TRUE(pollBoth([&] { return asked.size() == 2; }));
+  EXPECT_EQ(asked.back(), at + " wrong");
+  ASSERT_TRUE(player.Rejoin("p4ss"));
+  EXPECT_TRUE(pollBoth([&] { return Network->Server->ConnectedCount() == 1; }));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(player.Client->Password, "p4ss");
+  // Only the server last asked about is joined again, and only until another session starts.
+  player.Close();
+  EXPECT_FALSE(player.Rejoin("p4ss"));
+  // Too many wrong ones are no question the player could answer: an error,
+  // as before. One was wrong already; four more, then the address waits.
+  player.JoinPassword = "guess";
+  for (int i = 0; i < 5; ++i) {
+    const size_t before = asked.size() + errors.size();
+    player.Connect("127.0.0.1", TCPPort(), UDPPort(), "Alice");
+    ASSERT_TRUE(pollBoth([&] { return asked.size() + errors.size() > before; }));
+  }
+  EXPECT_EQ(asked.size(), 6u);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.back(), "Too many wrong passwords from this address: try again in a minute.");
 }
 
 TEST_F(PasswordTest, AnAdminProvesAFreshChallengeOnceAndWrongGuessesRunOut) {

@@ -46,7 +46,7 @@ TCanvas ShopTab(const std::string& title, int kind) {
 }  // namespace
 
 void BuildWindows(TDataTree& tree) {
-  for (const char* name : {"MainWindows", "buy", "Statistik", "Chat", "choosecharacter"}) {
+  for (const char* name : {"MainWindows", "buy", "Statistik", "Chat", "choosecharacter", "Password"}) {
     std::string bytes, error;
     if (!GuiBuild(tree.Asset(std::string("gui/") + name + ".txt"), bytes, error))
       throw std::runtime_error(std::string("assets/gui/") + name + ".txt: " + error);
