@@ -79,7 +79,11 @@ class TCharacter : public TMovingBody {
   // neither team, is never revived and never ends a round.
   bool Playing() const { return InUse && ModelNr >= 0; }
 
+  // From the eye along the view (world/view_direction.h), exactly what the
+  // first-person camera looks along.
   TRay GetShotRay() const;
+  // The view (yaw, pitch) whose shot ray from here passes through `to`.
+  void ViewToward(const TVec3& to, float& yaw, float& pitch) const;
   // Fires the weapon in WeaponSlot at the owner's current time, if cadence,
   // reload time and rounds allow.
   void Shoot();

@@ -14,6 +14,7 @@
 #include "net/network.h"
 #include "world/level.h"
 #include "world/octree.h"
+#include "world/view_direction.h"
 
 int32_t RoundToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -43,13 +44,21 @@ int32_t HitZone(const TRay& ray, const TCharacter& target, const TOctree* octree
 int32_t MaxBodyShotDamage(const TWeapon& weapon) { return RoundToInt(9 + 2.5 * weapon.Damage - 5); }
 
 TRay TCharacter::GetShotRay() const {
-  const double yaw = Yaw * std::numbers::pi / 180, pitch = Pitch * std::numbers::pi / 180;
-  TRay ray;
-  ray.Origin = {static_cast<float>(X + std::sin(yaw) * 0.2), HeadSphere.Centre.y,
-                static_cast<float>(Z - std::cos(yaw) * 0.2)};
-  ray.Direction = VecNormalize(MakeVec3(static_cast<float>(std::cos(yaw)), static_cast<float>(-std::sin(pitch)),
-                                        static_cast<float>(std::sin(yaw))));
-  return ray;
+  const TVec3 offset = EyeOffset(Yaw);
+  return {{X + offset.x, HeadSphere.Centre.y, Z + offset.z}, ViewDirection(Yaw, Pitch)};
+}
+
+void TCharacter::ViewToward(const TVec3& to, float& yaw, float& pitch) const {
+  // The eye sits kEyeSideOffset to the left across the view, so the view that
+  // passes through `to` is turned from the body's bearing by the angle that
+  // offset subtends; from nearer than the offset the bearing is the best there is.
+  const double dx = to.x - X, dz = to.z - Z, level = std::hypot(dx, dz);
+  float unused = 0;
+  ViewAngles(MakeVec3(static_cast<float>(dx), 0, static_cast<float>(dz)), yaw, unused);
+  if (level > kEyeSideOffset)
+    yaw += static_cast<float>(std::asin(kEyeSideOffset / level) * 180 / std::numbers::pi);
+  const TVec3 eye = VecAdd(MakeVec3(X, HeadSphere.Centre.y, Z), EyeOffset(yaw));
+  ViewAngles(VecSub(to, eye), unused, pitch);
 }
 
 // The weapon in the slot and its counters; null weapon for slots 2 and 3, a
