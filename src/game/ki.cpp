@@ -472,12 +472,21 @@ void TKI::TryFire(TBot& bot, TCharacter& c, const TCharacter& target, uint32_t n
     bot.Target = -1;
     return;
   }
-  const float spread = kSkills[static_cast<int>(Skill)].AimErrorDeg;
+  // The skill's aim error, then the weapon's spread on top as for any shooter.
+  const float error = kSkills[static_cast<int>(Skill)].AimErrorDeg;
   const float yaw = c.Yaw, pitch = c.Pitch;
-  c.SetView(yaw + RandomSpread(spread), pitch + RandomSpread(spread));
-  const TRay ray = c.GetShotRay();
+  c.SetView(yaw + RandomSpread(error), pitch + RandomSpread(error));
+  const bool clear = LineClearOfMates(c, target, c.GetShotRay());
+  const TRay ray = clear ? c.SpreadShot(*h.Weapon, c.NextCone(*h.Weapon)) : TRay{};
   c.SetView(yaw, pitch);
-  // Never at a team mate: nobody of the own team near the line before the target.
+  if (!clear) return;
+  *h.LastShot = now;
+  *h.Shots -= 1;
+  c.FireRay(ray, *h.Weapon);
+}
+
+// Nobody of the own team near the line before the target.
+bool TKI::LineClearOfMates(const TCharacter& c, const TCharacter& target, const TRay& ray) const {
   const float targetDistance = VecLength(VecSub(target.BoundSphere.Centre, ray.Origin));
   for (int32_t i = 0; i < characters->Count; ++i) {
     const TCharacter* m = characters->At(i);
@@ -486,11 +495,9 @@ void TKI::TryFire(TBot& bot, TCharacter& c, const TCharacter& target, uint32_t n
     const float along = VecDot(to, ray.Direction);
     if (along <= 0 || along > targetDistance) continue;
     const TVec3 off = VecSub(to, VecScale(ray.Direction, along));
-    if (VecLength(off) < m->BoundSphere.Radius + 0.3f) return;
+    if (VecLength(off) < m->BoundSphere.Radius + 0.3f) return false;
   }
-  *h.LastShot = now;
-  *h.Shots -= 1;
-  c.FireRay(ray, *h.Weapon);
+  return true;
 }
 
 void TKI::ChooseGoal(TBot& bot, TCharacter& c) {

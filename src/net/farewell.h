@@ -14,6 +14,10 @@
 TNetMessage KickedMessage(const std::string& reason);
 TNetMessage BannedMessage(int64_t minutesLeft, const std::string& reason);
 TNetMessage PasswordFarewell(bool tooMany);
+TNetMessage VersionFarewell();
+// The chat line (at most 75 characters) an older client reads before the
+// version farewell, which it does not know.
+std::string VersionText();
 // What a client tells its player about message 3; anything it cannot read
 // is the plain disconnect.
 std::string FarewellText(const TNetMessage& message);

@@ -25,7 +25,7 @@ const TWireMessage& Last(const TWirePeer& peer, uint8_t code) {
 
 // Ready with the peer's UDP port: the handshake of a level.
 void Ready(TWirePeer& peer) {
-  TWireMessage ready = Wire(kReady);
+  TWireMessage ready = Wire(kReady, kNetRevision);
   ready.F[0] = peer.UDPPort;
   peer.Send(ready);
 }
