@@ -204,9 +204,8 @@ TEST_F(BotTest, ABotFiresAtAnEnemyInTheOpenAndNeverThroughAWall) {
   }
 }
 
-// The weapon's spread holds for bots as for players: the same hard bot at the
-// edge of its fire range (24 m) hits a standing target more often standing
-// than strafing at a run. The bot is held in place (or moved) after each
+// The weapon's spread holds for bots as for players: the same hard bot 30 m
+// from a standing target hits it more often standing than strafing at a run. The bot is held in place (or moved) after each
 // think, so only its own motion differs; the target cannot die.
 TEST_F(BotTest, ABotStandingHitsMoreOftenThanRunning) {
   int hits[2] = {0, 0}, shots[2] = {0, 0};
@@ -215,9 +214,9 @@ TEST_F(BotTest, ABotStandingHitsMoreOftenThanRunning) {
     RandomSeed(4321);
     TCharacter* botAt = nullptr;
     const std::vector<TTriangle> field = Quad({{-40, 0, -40}, {-40, 0, 40}, {40, 0, 40}, {40, 0, -40}});
-    std::unique_ptr<TKI> ki = HardBot(field, {-12, 1, 0}, botAt);
+    std::unique_ptr<TKI> ki = HardBot(field, {-15, 1, 0}, botAt);
     TCharacter& bot = *botAt;
-    TCharacter& enemy = Player(0, {12, 1, 0});
+    TCharacter& enemy = Player(0, {15, 1, 0});
     enemy.SetHealth(10000);
     const float run = RunSpeedOf(0.5);
     constexpr int32_t kFull = 1000;  // never reloading
@@ -227,7 +226,7 @@ TEST_F(BotTest, ABotStandingHitsMoreOftenThanRunning) {
       ki->Think(now, 20);
       // Back and forth across the line of fire over 2 units, at running speed.
       const float leg = std::fmod(run * (now - 100000) / 1000, 4.0f);
-      bot.MoveCentreTo({-12, 1, running ? (leg < 2 ? leg - 1 : 3 - leg) : 0});
+      bot.MoveCentreTo({-15, 1, running ? (leg < 2 ? leg - 1 : 3 - leg) : 0});
       if (bot.RifleIndex >= 0) {
         if (armed) shots[running] += kFull - bot.RifleShots;
         bot.RifleIndex = 1;  // the Lancer, whatever it bought: a rifle of middling accuracy
