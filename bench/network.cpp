@@ -112,7 +112,7 @@ int main() {
   for (int i = 0; i < kPeers; ++i) {
     peers[i].Peer = std::make_unique<TWirePeer>(tcp, i == 0 ? 4096 : 0);
     Until([] { Network->Poll(); }, [&] { peers[i].Peer->Drain(); return peers[i].Peer->Find(2) != nullptr; });
-    TWireMessage ready = Wire(1);
+    TWireMessage ready = Wire(1, kNetRevision);
     ready.F[0] = peers[i].Peer->UDPPort;
     peers[i].Peer->Send(ready);
     Until([] { Network->Poll(); }, [&] { peers[i].Peer->Drain(); return peers[i].Peer->Find(7) != nullptr; });

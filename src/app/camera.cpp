@@ -54,21 +54,20 @@ struct TMat {
   }
 };
 
-double SinDeg(double degrees) { return std::sin(degrees * std::numbers::pi / 180); }
-double CosDeg(double degrees) { return std::cos(degrees * std::numbers::pi / 180); }
-
 }  // namespace
 
 bool TCam::ViewMatrix(const TCamPose& pose, int mode, float out[16]) {
   if (mode < 0 || mode >= kModes) return false;
-  const double x = pose.Position.x, h = pose.EyeHeight, z = pose.Position.z, yaw = pose.Yaw, pitch = pose.Pitch;
+  const double x = pose.Position.x, h = pose.EyeHeight, z = pose.Position.z;
   TMat view;
-  view.RotateX(pitch);
-  view.RotateY(yaw + 90);
+  view.RotateX(pose.Pitch);
+  view.RotateY(double{pose.Yaw} + 90);
   switch (mode) {
-    case 0:  // first person, the eye 0.2 to the left like the shot's origin
-      view.Translate(-x - 0.2 * SinDeg(yaw), -h, -z + 0.2 * CosDeg(yaw));
+    case 0: {  // first person, the eye to the left like the shot's origin
+      const TVec3 eye = EyeOffset(pose.Yaw);
+      view.Translate(-x - eye.x, -h, -z - eye.z);
       break;
+    }
     case 1:
       view.Translate(-x, -h, -z);
       view.Translate(0.5, 0, 0.5);
@@ -77,9 +76,11 @@ bool TCam::ViewMatrix(const TCamPose& pose, int mode, float out[16]) {
       view.Translate(-x, -h, -z);
       view.Translate(0, -5, 0);
       break;
-    default:  // on a unit sphere around the head, behind the view direction
-      view.Translate(-x + SinDeg(yaw + 90) * CosDeg(pitch), -h - SinDeg(pitch), -z - CosDeg(yaw + 90) * CosDeg(pitch));
+    default: {  // on a unit sphere around the head, behind the view direction
+      const TVec3 forward = ViewDirection(pose.Yaw, pose.Pitch);
+      view.Translate(-x + forward.x, -h + forward.y, -z + forward.z);
       break;
+    }
   }
   for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(view.m[i]);
   return true;

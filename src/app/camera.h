@@ -4,10 +4,11 @@
 // The GL side of Apply is in camera_draw.cpp.
 #pragma once
 #include "game/spectator.h"  // TCamPose: the spectator chooses what the view is placed from
+#include "world/view_direction.h"
 
 class TCam {
  public:
-  static constexpr float kPitchLimit = 80;
+  static constexpr float kPitchLimit = kViewPitchLimit;
   static constexpr int kModes = 4;
 
   // Angles to 0, then Clamp.

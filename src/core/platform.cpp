@@ -103,9 +103,20 @@ double RandomFloat() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
 }
 
+static std::mt19937& BitsGenerator() {
+  static std::mt19937 generator(std::random_device{}());
+  return generator;
+}
+
+uint32_t RandomBits() {
+  std::lock_guard<std::mutex> guard(gRandomLock);
+  return static_cast<uint32_t>(BitsGenerator()());
+}
+
 void RandomSeed(uint32_t seed) {
   std::lock_guard<std::mutex> guard(gRandomLock);
   Generator().seed(seed);
+  BitsGenerator().seed(seed ^ 0x9E3779B9u);
 }
 
 void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

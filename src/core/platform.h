@@ -28,6 +28,9 @@ void SetTickSource(std::function<uint32_t()> source);  // empty restores the clo
 int32_t Random(int32_t n);
 // Uniform float in [0, 1).
 double RandomFloat();
+// 32 random bits from a second generator that RandomSeed seeds too: what
+// draws them (the spread's seed of each life) shifts nothing Random gives.
+uint32_t RandomBits();
 void RandomSeed(uint32_t seed);
 
 void SleepMs(uint32_t ms);

@@ -2,13 +2,13 @@
 #include "fx/game_sounds.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "core/config.h"
 #include "core/ini_file.h"
 #include "core/paths.h"
 #include "fx/openal.h"
 #include "fx/sound_scene.h"
+#include "world/view_direction.h"
 
 namespace {
 
@@ -38,10 +38,9 @@ void PlayHoverSound() { PlayOwnSound("hover"); }
 
 void PlaceSoundListener(float x, float y, float z, float yaw, float pitch) {
   if (!OpenAL) return;
-  const double a = yaw * std::numbers::pi / 180, b = pitch * std::numbers::pi / 180;
   const float position[3] = {x, y, z};
-  const float orientation[6] = {static_cast<float>(std::cos(a) * std::cos(b)), static_cast<float>(-std::sin(b)),
-                                static_cast<float>(std::sin(a) * std::cos(b)), 0, 1, 0};
+  const TVec3 forward = ViewDirection(yaw, pitch);
+  const float orientation[6] = {forward.x, forward.y, forward.z, 0, 1, 0};
   OpenAL->SetListener(position, orientation);
   if (TSoundScene* scene = Scene()) scene->SetListener({x, y, z});
 }

@@ -10,6 +10,7 @@
 #include "core/convert.h"
 #include "core/log_sources.h"
 #include "core/logger.h"
+#include "core/platform.h"
 #include "game/characters.h"
 #include "net/network.h"
 #include "render/model.h"
@@ -234,6 +235,16 @@ void TCharacter::SetModel(int32_t n) {
   }
 }
 
+void TCharacter::NewShotLife() {
+  // Seeded with the rules' generator, so a seeded match replays the same spread.
+  const uint32_t seed = RandomBits();
+  StartShotLife(seed);
+  if (!Network || !Network->IsServer) return;
+  // Before the revival's health message, so the client has it when it may fire.
+  if (TServerClient* client = Network->Server->Slot(Id - 1); client && client->Started)
+    client->Send(MakeMessage(ServerMsg::ShotSeed, std::to_string(seed)));
+}
+
 void TCharacter::SetDead(bool d) {
   if (d == Dead) return;
   Dead = d;
@@ -264,6 +275,7 @@ void TCharacter::SetDead(bool d) {
     Remote.Clear();
     History.Clear();
     if (GameHooks.StopVerticalMotion) GameHooks.StopVerticalMotion(*this);
+    if (!(Network && Network->IsClient)) NewShotLife();
   }
   Owner.Recount();
 }

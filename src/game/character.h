@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "game/motion_estimate.h"
 #include "game/move_check.h"
 #include "game/remote_view.h"
+#include "game/shot_spread.h"
+#include "net/network_message.h"
 #include "world/geometry.h"
 #include "world/movement.h"
 
@@ -79,7 +82,23 @@ class TCharacter : public TMovingBody {
   // neither team, is never revived and never ends a round.
   bool Playing() const { return InUse && ModelNr >= 0; }
 
+  // From the eye along the view (world/view_direction.h), exactly what the
+  // first-person camera looks along.
   TRay GetShotRay() const;
+  // The view (yaw, pitch) whose shot ray from here passes through `to`.
+  void ViewToward(const TVec3& to, float& yaw, float& pitch) const;
+  // What the character is doing, for the cone of its shots.
+  TStance Stance() const;
+  // The cone of the next shot of `weapon` now, degrees.
+  float NextCone(const TWeapon& weapon) const;
+  // The next shot of `weapon` within `cone` around the view: its number
+  // counted, the heat of sustained fire raised.
+  TRay SpreadShot(const TWeapon& weapon, float cone);
+  // A client's message 4 for the shot SpreadShot just drew from `eye`, without
+  // the moment of its picture.
+  TNetMessage ShotMessage(const TVec3& eye, float cone) const;
+  // The same for a view the shooter reported (the server, for a client's shot).
+  TRay NumberedShot(const TWeapon& weapon, float cone, const TVec3& eye, float yaw, float pitch);
   // Fires the weapon in WeaponSlot at the owner's current time, if cadence,
   // reload time and rounds allow.
   void Shoot();
@@ -140,6 +159,23 @@ class TCharacter : public TMovingBody {
   uint8_t ShotsFired = 0;
   uint8_t ShotsHeard = 0;
   bool HeardAny = false;
+  // Each life's shots: the seed the server drew when it revived the
+  // character (handed to its client by message 28), the number of the last
+  // shot, the heat of sustained fire, and the motion that widens the cone
+  // (sampled each tick).
+  uint32_t ShotSeed = 0;
+  uint32_t ShotNumber = 0;
+  TFireHeat Heat;
+  TMotionEstimate Motion;
+  // A new life's shots: numbers from 1 again, no heat.
+  void StartShotLife(uint32_t seed);
+
+ private:
+  // On revival where shots are resolved: a fresh seed, sent to the client
+  // that plays the character.
+  void NewShotLife();
+
+ public:
   // Where the character is drawn now.
   TViewPose DrawnPose() const;
 

@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "core/console_sink.h"
+#include "core/game_settings.h"
 #include "core/platform.h"
 #include "fx/game_sounds.h"
 #include "game/character.h"
 #include "game/characters.h"
+#include "game/net_rules.h"
 #include "game/weapons.h"
 #include "net/network.h"
 #include "world/level.h"
 #include "world/octree.h"
+#include "world/view_direction.h"
 
 int32_t RoundToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -43,13 +46,60 @@ int32_t HitZone(const TRay& ray, const TCharacter& target, const TOctree* octree
 int32_t MaxBodyShotDamage(const TWeapon& weapon) { return RoundToInt(9 + 2.5 * weapon.Damage - 5); }
 
 TRay TCharacter::GetShotRay() const {
-  const double yaw = Yaw * std::numbers::pi / 180, pitch = Pitch * std::numbers::pi / 180;
-  TRay ray;
-  ray.Origin = {static_cast<float>(X + std::sin(yaw) * 0.2), HeadSphere.Centre.y,
-                static_cast<float>(Z - std::cos(yaw) * 0.2)};
-  ray.Direction = VecNormalize(MakeVec3(static_cast<float>(std::cos(yaw)), static_cast<float>(-std::sin(pitch)),
-                                        static_cast<float>(std::sin(yaw))));
-  return ray;
+  const TVec3 offset = EyeOffset(Yaw);
+  return {{X + offset.x, HeadSphere.Centre.y, Z + offset.z}, ViewDirection(Yaw, Pitch)};
+}
+
+void TCharacter::ViewToward(const TVec3& to, float& yaw, float& pitch) const {
+  // The eye sits kEyeSideOffset to the left across the view, so the view that
+  // passes through `to` is turned from the body's bearing by the angle that
+  // offset subtends; from nearer than the offset the bearing is the best there is.
+  const double dx = to.x - X, dz = to.z - Z, level = std::hypot(dx, dz);
+  float unused = 0;
+  ViewAngles(MakeVec3(static_cast<float>(dx), 0, static_cast<float>(dz)), yaw, unused);
+  if (level > kEyeSideOffset)
+    yaw += static_cast<float>(std::asin(kEyeSideOffset / level) * 180 / std::numbers::pi);
+  const TVec3 eye = VecAdd(MakeVec3(X, HeadSphere.Centre.y, Z), EyeOffset(yaw));
+  ViewAngles(VecSub(to, eye), unused, pitch);
+}
+
+TStance TCharacter::Stance() const {
+  const TGameSettings* settings = NetRuleHooks.Settings;
+  const float run = RunSpeedOf(settings ? settings->Speed : TMoveInput().Speed);
+  TStance stance;
+  stance.SpeedShare = run > 0 ? Motion.LevelSpeed() / run : 0;
+  stance.InAir = Motion.Airborne();
+  return stance;
+}
+
+float TCharacter::NextCone(const TWeapon& weapon) const {
+  return ConeDegrees(weapon.Spread, Stance(), Heat.At(weapon.Spread, weapon.Sleep, Owner.Now));
+}
+
+TRay TCharacter::SpreadShot(const TWeapon& weapon, float cone) {
+  return NumberedShot(weapon, cone, GetShotRay().Origin, Yaw, Pitch);
+}
+
+TRay TCharacter::NumberedShot(const TWeapon& weapon, float cone, const TVec3& eye, float yaw, float pitch) {
+  ShotNumber += 1;
+  Heat.Fired(weapon.Spread, weapon.Sleep, Owner.Now);
+  return {eye, SpreadDirection(ViewDirection(yaw, pitch), cone, ShotSeed, ShotNumber)};
+}
+
+TNetMessage TCharacter::ShotMessage(const TVec3& eye, float cone) const {
+  // The view and the shot's number, not a direction: the server draws the
+  // same spread from the life's seed (ClientShotRay).
+  TNetMessage m = MakeMessage(ClientMsg::Shot, "", std::to_string(ShotNumber), std::to_string(ShotSeed));
+  const float f[6] = {eye.x, eye.y, eye.z, Yaw, Pitch, cone};
+  for (int i = 0; i < 6; ++i) m.F[i] = f[i];
+  return m;
+}
+
+void TCharacter::StartShotLife(uint32_t seed) {
+  ShotSeed = seed;
+  ShotNumber = 0;
+  Heat.Clear();
+  Motion.Clear();
 }
 
 // The weapon in the slot and its counters; null weapon for slots 2 and 3, a
@@ -92,18 +142,17 @@ void TCharacter::Shoot() {
     return;
   }
   *slot.LastShot = now;
+  const float cone = NextCone(w);
+  const TRay ray = SpreadShot(w, cone);
   if (Network && Network->IsClient) {
-    TRay ray = GetShotRay();
-    TNetMessage m = MakeMessage(ClientMsg::Shot);
+    TNetMessage m = ShotMessage(ray.Origin, cone);
     // The moment of the picture the player aimed at, for the server to resolve the shot there.
     if (Network->Client && Network->Client->PeerStamps && Owner.ServerClock.Known())
       m.S1 = std::to_string(std::llround(Owner.ServerClock.DrawTime(Owner.Now)) & kStampMask);
-    const float f[6] = {ray.Origin.x, ray.Origin.y, ray.Origin.z, ray.Direction.x, ray.Direction.y, ray.Direction.z};
-    for (int i = 0; i < 6; ++i) m.F[i] = f[i];
     Network->SendToServer(m);
   } else {
     // The server, or a game without a session, resolves its own shots.
-    FireRay(GetShotRay(), w);
+    FireRay(ray, w);
   }
   *slot.Shots -= 1;
   if (Owner.Effects) Owner.Effects->RestartMuzzleFlash();

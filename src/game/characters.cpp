@@ -207,6 +207,9 @@ void TCharacters::AutoFire() {
 
 void TCharacters::Tick(uint32_t now, bool inGame) {
   Now = now;
+  // Where everybody stood as the frame starts: the motion that widens shots.
+  for (int32_t i = 0; i < Count; ++i)
+    if (TCharacter* c = At(i); c && !c->Dead) c->Motion.Sample(now, c->Position());
   if (now - LastHealthBroadcast >= kHealthBroadcastMs) {
     LastHealthBroadcast = now;
     if (Network && Network->IsServer) {

@@ -22,6 +22,7 @@
 #include "net/network.h"
 #include "world/level.h"
 #include "world/octree.h"
+#include "world/view_direction.h"
 
 TKI* KI = nullptr;
 
@@ -66,14 +67,6 @@ float Wrap180(float a) {
 }
 
 float Degrees(double radians) { return static_cast<float>(radians * 180 / std::numbers::pi); }
-
-// The view (yaw, pitch) in which GetShotRay points from `from` toward `to`.
-void ViewToward(const TVec3& from, const TVec3& to, float& yaw, float& pitch) {
-  const double dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
-  yaw = Degrees(std::atan2(dz, dx));
-  const double h = std::max(1e-6, std::hypot(dx, dz));
-  pitch = Degrees(-std::asin(std::clamp(dy / h, -1.0, 1.0)));
-}
 
 // Moves `angle` toward `goal` by at most `step` degrees.
 float TurnToward(float angle, float goal, float step) {
@@ -446,9 +439,10 @@ bool TKI::Fight(TBot& bot, TCharacter& c, uint32_t now, int32_t ms) {
     return false;
   }
   float yaw, pitch;
-  ViewToward(c.GetShotRay().Origin, target->ChestSphere.Centre, yaw, pitch);
+  c.ViewToward(target->ChestSphere.Centre, yaw, pitch);
   const float step = skill.TurnDegPerSec * static_cast<float>(ms) / 1000.0f;
-  c.SetView(TurnToward(c.Yaw, yaw, step), std::clamp(TurnToward(c.Pitch, pitch, step), -89.0f, 89.0f));
+  c.SetView(TurnToward(c.Yaw, yaw, step),
+            std::clamp(TurnToward(c.Pitch, pitch, step), -kViewPitchLimit, kViewPitchLimit));
   // Zigzagging closer, sidestepping near: a fighting bot is never still, and
   // slides along cover rather than pressing against it.
   if (now - bot.FightCheck >= kSidestepMs / 2) {
@@ -478,12 +472,21 @@ void TKI::TryFire(TBot& bot, TCharacter& c, const TCharacter& target, uint32_t n
     bot.Target = -1;
     return;
   }
-  const float spread = kSkills[static_cast<int>(Skill)].AimErrorDeg;
+  // The skill's aim error, then the weapon's spread on top as for any shooter.
+  const float error = kSkills[static_cast<int>(Skill)].AimErrorDeg;
   const float yaw = c.Yaw, pitch = c.Pitch;
-  c.SetView(yaw + RandomSpread(spread), pitch + RandomSpread(spread));
-  const TRay ray = c.GetShotRay();
+  c.SetView(yaw + RandomSpread(error), pitch + RandomSpread(error));
+  const bool clear = LineClearOfMates(c, target, c.GetShotRay());
+  const TRay ray = clear ? c.SpreadShot(*h.Weapon, c.NextCone(*h.Weapon)) : TRay{};
   c.SetView(yaw, pitch);
-  // Never at a team mate: nobody of the own team near the line before the target.
+  if (!clear) return;
+  *h.LastShot = now;
+  *h.Shots -= 1;
+  c.FireRay(ray, *h.Weapon);
+}
+
+// Nobody of the own team near the line before the target.
+bool TKI::LineClearOfMates(const TCharacter& c, const TCharacter& target, const TRay& ray) const {
   const float targetDistance = VecLength(VecSub(target.BoundSphere.Centre, ray.Origin));
   for (int32_t i = 0; i < characters->Count; ++i) {
     const TCharacter* m = characters->At(i);
@@ -492,11 +495,9 @@ void TKI::TryFire(TBot& bot, TCharacter& c, const TCharacter& target, uint32_t n
     const float along = VecDot(to, ray.Direction);
     if (along <= 0 || along > targetDistance) continue;
     const TVec3 off = VecSub(to, VecScale(ray.Direction, along));
-    if (VecLength(off) < m->BoundSphere.Radius + 0.3f) return;
+    if (VecLength(off) < m->BoundSphere.Radius + 0.3f) return false;
   }
-  *h.LastShot = now;
-  *h.Shots -= 1;
-  c.FireRay(ray, *h.Weapon);
+  return true;
 }
 
 void TKI::ChooseGoal(TBot& bot, TCharacter& c) {

@@ -75,6 +75,7 @@ class TKI {
   void Navigate(TBot& bot, TCharacter& c, uint32_t now, int32_t ms);
   void ChooseGoal(TBot& bot, TCharacter& c);
   void TryFire(TBot& bot, TCharacter& c, const TCharacter& target, uint32_t now);
+  bool LineClearOfMates(const TCharacter& c, const TCharacter& target, const TRay& ray) const;
   void ReloadIfEmpty(TBot& bot, TCharacter& c, uint32_t now);
   bool Sees(const TCharacter& c, const TCharacter& target) const;
   void TeamSizes(int32_t sizes[2]) const;

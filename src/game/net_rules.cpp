@@ -6,6 +6,7 @@
 #include "game/net_rules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -20,8 +21,10 @@
 #include "game/query_status.h"
 #include "game/server_commands.h"
 #include "game/weapons.h"
+#include "net/farewell.h"
 #include "net/net_log.h"
 #include "world/level.h"
+#include "world/view_direction.h"
 
 TNetRuleHooks NetRuleHooks;
 
@@ -103,6 +106,13 @@ TClient* Client() { return Network && Network->IsClient ? Network->Client.get() 
 
 // ---- server side: client messages ----
 
+// A decimal uint32_t and nothing else.
+bool UnsignedField(const std::string& text, uint32_t& out) {
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, out);
+  return !text.empty() && error == std::errc() && at == end;
+}
+
 enum : uint8_t { kConnected = 1, kStarted = 2 };
 
 void SendStartInfo(TServerClient& client) {
@@ -124,6 +134,14 @@ void SendStartInfo(TServerClient& client) {
 }
 
 TVerdict OnReady(TServerClient& client, const TNetMessage& m) {
+  if (RevisionNumber(m.S1) < kOldestPlayableRevision) {
+    // Its shots would carry a direction this server no longer takes. The chat
+    // line is what an older client shows; the farewell names the revision.
+    client.Send(ChatLineMessage(VersionText()));
+    client.Server.SendAway(client.Index, VersionFarewell(), "network revision \"" + m.S1.substr(0, 4) + "\"",
+                           Network->Rules);
+    return TVerdict::Handled;
+  }
   client.Started = true;
   client.PeerStamps = StampingRevision(m.S1);
   // F1: the UDP port the client listens on; 0 (or nothing usable) means the
@@ -167,22 +185,40 @@ void FireAsSeen(TCharacter& shooter, const TRay& ray, const TWeapon& weapon, con
   RewindAndFire(*Characters, shooter, ray, weapon, now - back);
 }
 
+}  // namespace
+
+bool ClientShotRay(TCharacter& shooter, const TWeapon& weapon, const TNetMessage& m, TRay& ray) {
+  for (float f : m.F)
+    if (!Sane(f)) return false;
+  uint32_t number = 0, seed = 0;
+  if (!UnsignedField(m.S2, number) || !UnsignedField(m.S3, seed)) return false;
+  // Only the next number of this life: a repeated or skipped one would let a
+  // client choose its spread.
+  if (seed != shooter.ShotSeed || number != shooter.ShotNumber + 1) return false;
+  const TVec3 eye{m.F[0], m.F[1], m.F[2]};
+  const float yaw = m.F[3], pitch = m.F[4], claimed = m.F[5];
+  if (std::fabs(pitch) > kViewPitchLimit || !(claimed >= 0) || claimed > kMaxSpreadDegrees) return false;
+  if (VecLength(VecSub(eye, shooter.HeadSphere.Centre)) > kMaxShotOriginDistance) return false;
+  const float cone = std::max(claimed, kClientConeShare * shooter.NextCone(weapon));
+  ray = shooter.NumberedShot(weapon, cone, eye, yaw, pitch);
+  return true;
+}
+
+namespace {
+
 TVerdict OnShot(TServerClient& client, const TNetMessage& m) {
   TCharacter* c = Characters->At(client.Index + 1);
   // Nobody fights before the host's first round: the bots stand still.
   if (!c || c->Dead || Characters->WaitingForHost()) return TVerdict::Ignored;
   const TWeapon* weapon = WeaponInHand(*c);
   if (!weapon) return TVerdict::Ignored;
-  for (float f : m.F)
-    if (!Sane(f)) return TVerdict::Ignored;
-  TRay ray{{m.F[0], m.F[1], m.F[2]}, {m.F[3], m.F[4], m.F[5]}};
-  if (VecLength(ray.Direction) == 0) return TVerdict::Ignored;
-  if (VecLength(VecSub(ray.Origin, c->HeadSphere.Centre)) > kMaxShotOriginDistance) return TVerdict::Ignored;
+  TRay ray;
+  if (!ClientShotRay(*c, *weapon, m, ray)) return TVerdict::Ignored;
+  // The number is spent even when the shot came too soon: the client counted it.
   uint32_t& lastShot = c->WeaponSlot == 0 ? c->RifleLastShot : c->PistolLastShot;
   const double minGap = weapon->Sleep * (1.0 - kShotJitterFraction);
   if (lastShot != 0 && static_cast<double>(Characters->Now) < lastShot + minGap) return TVerdict::Ignored;
   lastShot = Characters->Now;
-  ray.Direction = VecNormalize(ray.Direction);
   FireAsSeen(*c, ray, *weapon, m.S1);
   return TVerdict::Handled;
 }
@@ -276,6 +312,12 @@ TVerdict OnPosition(const TNetMessage& m) {
 
 TVerdict OnStartInfo(const TNetMessage& m) {
   NetLog("Client: received start infos!");
+  // A demo of an older revision still plays: nothing of it goes back.
+  if (RevisionNumber(m.S2) < kOldestPlayableRevision && Client() && Client()->Connected()) {
+    Network->Fail("The server plays an older network revision (" + m.S2.substr(0, 4) + "; this game plays " +
+                  kNetRevision + ")");
+    return TVerdict::Handled;
+  }
   if (TClient* client = Client()) client->PeerStamps = StampingRevision(m.S2);
   int32_t count = 0, me = 0;
   if (!Characters || !FloatField(m.F[0], 1, kMaxCharacters, count) || !FloatField(m.F[1], 0, count - 1, me))
@@ -288,6 +330,13 @@ TVerdict OnStartInfo(const TNetMessage& m) {
   Characters->LocalCharacter->SetName(client->PlayerName);
   client->Started = true;
   client->Dirty = true;
+  return TVerdict::Handled;
+}
+
+TVerdict OnShotSeed(const TNetMessage& m) {
+  uint32_t seed = 0;
+  if (!UnsignedField(m.S1, seed)) return TVerdict::Garbage;
+  if (TCharacter* me = Local()) me->StartShotLife(seed);
   return TVerdict::Handled;
 }
 
@@ -401,7 +450,7 @@ constexpr TServerCodeRule kServerCodes[] = {
     {ServerMsg::Health, kAny, OnHealth},           {ServerMsg::Money, kAny, OnMoney},
     {ServerMsg::Score, kAny, OnScore},             {ServerMsg::RoundOver, kAny, OnRoundOver},
     {ServerMsg::Physics, kAny, OnPhysics},         {ServerMsg::Died, kAny, OnDied},
-    {ServerMsg::YourIndex, kAny, OnYourIndex},
+    {ServerMsg::YourIndex, kAny, OnYourIndex},     {ServerMsg::ShotSeed, kAny, OnShotSeed},
 };
 
 // Rules that need a level run without one are ignored.

@@ -12,7 +12,9 @@
 #include "net/network.h"
 
 struct TGameSettings;
+struct TRay;
 class TCharacter;
+class TWeapon;
 
 struct TNetRuleHooks {
   // A client was told to play this level (Tgame::RequestLevel).
@@ -34,6 +36,15 @@ inline constexpr float kMaxShotOriginDistance = 2.0f;
 inline constexpr uint32_t kMaxRewindMs = 250;
 // Coordinates beyond this are absurd.
 inline constexpr float kMaxCoordinate = 1e6f;
+// A client's cone may be this share of the server's own estimate: the two
+// see the shooter's motion through different samples. Narrower is widened.
+inline constexpr float kClientConeShare = 0.5f;
+
+// The ray the server resolves for a client's shot message (4) of `weapon`:
+// the reported eye and view, the spread drawn for the shot's number from the
+// life's seed. False, and nothing counted, for a number that is not the next
+// one, another life's seed, a value out of range or an eye far from the head.
+bool ClientShotRay(TCharacter& shooter, const TWeapon& weapon, const TNetMessage& m, TRay& ray);
 
 class TNetRules : public TSessionRules {
  public:

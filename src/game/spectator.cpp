@@ -8,6 +8,7 @@
 #include "core/logger.h"
 #include "game/characters.h"
 #include "world/octree.h"
+#include "world/view_direction.h"
 
 namespace {
 
@@ -121,10 +122,11 @@ void TSpectator::Fly(const TMoveInput& input, int32_t ms, const TOctree* octree)
   if ((forward == 0 && right == 0) || !(step > 0) || !std::isfinite(step)) return;
   // Along the view as a shot leaves it (a positive pitch looks down); the
   // sideways keys as walking turns them, level.
-  const double yaw = freeYaw * std::numbers::pi / 180, pitch = freePitch * std::numbers::pi / 180;
-  const double dx = forward * std::cos(yaw) * std::cos(pitch) - right * std::sin(yaw);
-  const double dy = -forward * std::sin(pitch);
-  const double dz = forward * std::sin(yaw) * std::cos(pitch) + right * std::cos(yaw);
+  const TVec3 view = ViewDirection(freeYaw, freePitch);
+  const double yaw = freeYaw * std::numbers::pi / 180;
+  const double dx = forward * view.x - right * std::sin(yaw);
+  const double dy = forward * view.y;
+  const double dz = forward * view.z + right * std::cos(yaw);
   const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
   if (!(length > 0)) return;
   freeEye.x += static_cast<float>(dx / length * step);

@@ -22,11 +22,13 @@ struct TSettings {
   std::string Path;
 };
 
-static void LogBad(const TSettings& settings, const std::string& key) {
+// The path names the weapon, the key what was wrong in it.
+static void LogBad(const TSettings& settings, const std::string& key,
+                   const std::string& verdict = "unusable; default used") {
   if (Logger)
-    Logger->LogError(settings.Path + ": \"" + key + "\" = \"" + settings.Ini.ReadString(kSection, key, "") +
-                         "\" is unusable; default used",
-                     LogSource::Characters);
+    Logger->LogError(
+        settings.Path + ": \"" + key + "\" = \"" + settings.Ini.ReadString(kSection, key, "") + "\" is " + verdict,
+        LogSource::Characters);
 }
 
 // A count, price or time: a whole number of 0 or more; anything else keeps def.
@@ -52,9 +54,17 @@ static float ReadAmount(const TSettings& settings, const std::string& key, float
   return v;
 }
 
+// A spread figure in degrees: as ReadAmount, and clamped to `most`.
+static float ReadSpread(const TSettings& settings, const std::string& key, float def, float most) {
+  const float v = ReadAmount(settings, key, def);
+  if (v <= most) return v;
+  LogBad(settings, key, "beyond " + std::to_string(std::lround(most)) + "; clamped");
+  return most;
+}
+
 static std::string Directory(const std::string& folderName) { return "data\\weapons\\" + folderName + "\\"; }
 
-TWeapon::TWeapon(const std::string& folderName, bool graphics) {
+TWeapon::TWeapon(const std::string& folderName, bool graphics, bool rifle) {
   const std::string dir = Directory(folderName);
   if (!FileExists(HostPath(dir + "weapon.3ds"))) {
     if (Logger) Logger->LogError("Failed to load Weapon: " + dir, LogSource::Characters);
@@ -74,6 +84,13 @@ TWeapon::TWeapon(const std::string& folderName, bool graphics) {
   TSettings ini(dir + "config.ini");
   Damage = ReadAmount(ini, "Weapondmg", Damage);
   Accuracy = ReadAmount(ini, "accuracy", Accuracy);
+  const TSpread def = SpreadForAccuracy(Accuracy, rifle);
+  Spread.Still = ReadSpread(ini, "spreadstill", def.Still, kMaxSpreadDegrees);
+  Spread.Move = ReadSpread(ini, "spreadmove", def.Move, kMaxSpreadDegrees);
+  Spread.Air = ReadSpread(ini, "spreadair", def.Air, kMaxSpreadDegrees);
+  Spread.PerShot = ReadSpread(ini, "spreadshot", def.PerShot, kMaxSpreadDegrees);
+  Spread.MaxHeat = ReadSpread(ini, "spreadmax", def.MaxHeat, kMaxSpreadDegrees);
+  Spread.Recovery = ReadSpread(ini, "spreadrecovery", def.Recovery, kMaxSpreadRecovery);
   MagazineShots = ReadCount(ini, "magazineshots", MagazineShots);
   MaxMagazines = ReadCount(ini, "maxmagazines", MaxMagazines);
   Prize = ReadCount(ini, "prize", Prize);
@@ -120,6 +137,6 @@ int32_t TWeapons::AddPistol(const std::string& folderName) {
 }
 
 int32_t TWeapons::AddRifle(const std::string& folderName) {
-  Rifles.push_back(std::make_unique<TWeapon>(folderName, graphics));
+  Rifles.push_back(std::make_unique<TWeapon>(folderName, graphics, true));
   return static_cast<int32_t>(Rifles.size()) - 1;
 }

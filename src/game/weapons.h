@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shot_spread.h"
+
 class TAll3dsMesh;
 
 inline constexpr const char* kDefaultDescription = "default description. change plz.";
@@ -19,8 +21,11 @@ class TWeapon {
  public:
   // Reads the settings; a missing or unusable value takes its default (a
   // value that is not a number, negative, or not finite is logged). The model
-  // and picture need an OpenGL context unless graphics is false.
-  explicit TWeapon(const std::string& folderName, bool graphics = true);
+  // and picture need an OpenGL context unless graphics is false. The spread's
+  // figures a file lacks follow from its accuracy (SpreadForAccuracy, as a
+  // rifle or a pistol); one that is not a number or negative takes that
+  // default and one beyond its bound is clamped, each with a log line.
+  explicit TWeapon(const std::string& folderName, bool graphics = true, bool rifle = false);
   ~TWeapon();  // frees the model and deletes the picture
   TWeapon(const TWeapon&) = delete;
   TWeapon& operator=(const TWeapon&) = delete;
@@ -28,7 +33,8 @@ class TWeapon {
   void Draw() const;  // the model, if it exists
 
   float Damage = 20.0f;
-  float Accuracy = 1.0f;
+  float Accuracy = 1.0f;  // the shop's figure, 0 .. 10: the spread's defaults follow it
+  TSpread Spread;
   int32_t Prize = 2000;
   int32_t MagazineShots = 30;
   int32_t MaxMagazines = 3;

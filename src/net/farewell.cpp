@@ -31,11 +31,19 @@ TNetMessage PasswordFarewell(bool tooMany) { return Farewell(tooMany ? "password
 
 bool WrongPasswordFarewell(const TNetMessage& m) { return m.Code == ServerMsg::ServerGone && m.S1 == "password"; }
 
+TNetMessage VersionFarewell() { return Farewell("version", kNetRevision); }
+
+std::string VersionText() {
+  return std::string("This server plays network revision ") + kNetRevision + ": please update your game to join.";
+}
+
 std::string FarewellText(const TNetMessage& m) {
   const std::string reason = Printable(m.S2 + m.S3);
   const std::string because = reason.empty() ? "." : ": " + reason;
   if (m.S1 == "kicked") return "You were kicked from the server" + because;
   if (WrongPasswordFarewell(m)) return "Wrong password.";
+  if (m.S1 == "version")
+    return "The server plays network revision " + reason + " and this game plays " + kNetRevision + ".";
   if (m.S1 == "password wait") return "Too many wrong passwords from this address: try again in a minute.";
   if (m.S1 == "banned") return "You are banned from this server for good" + because;
   if (m.S1.rfind("banned ", 0) == 0) {

@@ -17,6 +17,10 @@ TNetMessage PasswordFarewell(bool tooMany);
 // Message 3 says the password given was wrong (not that there were too
 // many): the player may try another.
 bool WrongPasswordFarewell(const TNetMessage& message);
+TNetMessage VersionFarewell();
+// The chat line (at most 75 characters) an older client reads before the
+// version farewell, which it does not know.
+std::string VersionText();
 // What a client tells its player about message 3; anything it cannot read
 // is the plain disconnect.
 std::string FarewellText(const TNetMessage& message);

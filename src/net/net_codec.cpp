@@ -37,6 +37,18 @@
 //     chat line (5) before it is sent away
 //   client 4 (shot), S1: the server's clock (ms, low 14 bits) of the picture
 //     the shooter saw, decimal; the server resolves the shot there
+//   revision 4, which older peers cannot play with: client 4 (shot) carries
+//     S2 the shot's number in this life (decimal, 1 for the first), S3 the
+//     life's seed it drew from (decimal), F1-F3 the eye, F4 yaw and F5 pitch
+//     of the view (degrees), F6 the cone's half-angle the shooter drew in
+//     (degrees); the server refuses a number that is not the next one or
+//     another life's seed, draws the same direction (shot_spread.h) and never
+//     takes a cone narrower than half its own estimate. Server 28 (shot
+//     seed), S1: the seed of the receiver's character's new life, decimal,
+//     sent before its revival's messages. A server refuses a ready message
+//     (1) whose S1 is older than 4 with a chat line (5) saying why and
+//     message 3, S1 "version"; a client leaves a server whose start
+//     information (7) says an older revision in S2
 //
 // UDP datagram, 24 bytes:
 //     0      4    X single
@@ -123,11 +135,15 @@ TNetMessage MakeMessage(uint8_t code, std::string s1, std::string s2, std::strin
   return m;
 }
 
-bool StampingRevision(const std::string& revision) {
-  // Any later revision stamps too; a number is all a revision is.
-  return revision.size() <= 4 && !revision.empty() &&
-         revision.find_first_not_of("0123456789") == std::string::npos && std::stoi(revision) >= 2;
+int RevisionNumber(const std::string& revision) {
+  // A number is all a revision is.
+  if (revision.size() > 4 || revision.empty() || revision.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::stoi(revision);
 }
+
+// Any later revision stamps too.
+bool StampingRevision(const std::string& revision) { return RevisionNumber(revision) >= 2; }
 
 TNetMessage ChatLineMessage(const std::string& line) {
   auto piece = [&](size_t at) { return at < line.size() ? line.substr(at, 25) : std::string(); };

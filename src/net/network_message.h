@@ -18,7 +18,13 @@ TNetMessage ChatLineMessage(const std::string& line);
 // What a peer sends in the fields older peers leave empty (net_codec.cpp).
 // From 2: it stamps its datagrams and understands stamps and shot times.
 // From 3: it answers a password challenge (secret_proof.h).
-inline constexpr const char* kNetRevision = "3";
+// From 4: a shot carries the view and its number, and the server hands out
+// each life's seed of the spread (message 28); peers of older revisions
+// cannot play together with it and are told so.
+inline constexpr const char* kNetRevision = "4";
+inline constexpr int kOldestPlayableRevision = 4;
+// The number a peer said, -1 for none or anything else.
+int RevisionNumber(const std::string& revision);
 // Whether a peer that said revision stamps its datagrams.
 bool StampingRevision(const std::string& revision);
 
@@ -33,6 +39,9 @@ inline constexpr uint8_t Ping = 24, Pong = 25, Pings = 26;
 // Revision 3: prove the secret for S1 + S2 (the challenge), kind S3 ("join"
 // before any level message, "admin" after the client asked).
 inline constexpr uint8_t Challenge = 27;
+// Revision 4: the seed of the spread of the receiver's character's shots for
+// this life (S1, decimal), sent as the server revives it.
+inline constexpr uint8_t ShotSeed = 28;
 }
 namespace ClientMsg {
 inline constexpr uint8_t Ready = 1, Chat = 2, State = 3, Shot = 4, Died = 5;

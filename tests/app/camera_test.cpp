@@ -2,6 +2,7 @@
 // mode puts the eye and which way it looks.
 #include "app/camera.h"
 #include "core/gl_api.h"
+#include "game/characters.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,34 @@ TEST(Camera, EachModePutsTheEyeInItsPlace) {
   }
   float m[16];
   for (int mode : {-1, 4, 7}) EXPECT_FALSE(TCam::ViewMatrix({{3, 0.9f, -2}, 1.6f, 10, 10}, mode, m)) << mode;
+}
+
+// A shot leaves from the first-person eye along the middle of the screen, at
+// every pitch the camera allows: looking up or down, too.
+TEST(Camera, TheShotLeavesThroughTheMiddleOfTheScreen) {
+  TCharacters characters(nullptr, false);
+  TCharacter& c = *characters.At(characters.Add(-1, 0, 0, 0));
+  c.SetPosition(3, 0.9f, -2);
+  std::vector<float> pitches;
+  for (float p = -TCam::kPitchLimit; p < TCam::kPitchLimit; p += 10) pitches.push_back(p);
+  pitches.push_back(TCam::kPitchLimit);
+  pitches.push_back(-45);
+  pitches.push_back(45);
+  for (float yaw : {0.0f, 37.0f, 90.0f, 180.0f, -135.0f, 400.0f})
+    for (float pitch : pitches) {
+      SCOPED_TRACE(testing::Message() << "yaw " << yaw << " pitch " << pitch);
+      c.SetView(yaw, pitch);
+      float m[16];
+      ASSERT_TRUE(TCam::ViewMatrix({c.Position(), c.HeadSphere.Centre.y, c.Yaw, c.Pitch}, 0, m));
+      TVec3 eye, direction;
+      EyeOf(m, eye, direction);
+      const TRay shot = c.GetShotRay();
+      ExpectNear(shot.Origin, eye, "origin");
+      const double angle =
+          std::atan2(VecLength(VecCross(shot.Direction, direction)), VecDot(shot.Direction, direction));
+      EXPECT_LT(angle * 180 / std::numbers::pi, 0.01);
+      EXPECT_NEAR(VecLength(shot.Direction), 1, 1e-6);
+    }
 }
 
 // What Apply puts on the projection matrix is what the rotations and the

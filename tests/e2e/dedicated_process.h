@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "net/network_message.h"
 #include "test_support.h"
 
 // Message codes as a peer built from the message tables knows them: from the

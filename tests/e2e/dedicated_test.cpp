@@ -32,7 +32,7 @@ void Join(TWirePeer& peer) {
   std::vector<std::vector<uint8_t>> datagrams;
   ASSERT_TRUE(peer.Connected);
   ASSERT_TRUE(Serve(peer, datagrams, [&] { return peer.Find(kStartLevel) != nullptr; }, 5000));
-  TWireMessage ready = Wire(kReady);
+  TWireMessage ready = Wire(kReady, kNetRevision);
   ready.F[0] = peer.UDPPort;
   peer.Send(ready);
   ASSERT_TRUE(Serve(peer, datagrams, [&] { return peer.Find(kStartInfo) != nullptr; }, 5000));
@@ -127,7 +127,7 @@ TEST(DedicatedServer, ServesAPeerAndBotsAnswersStatusAndEndsOnSigterm) {
   std::vector<std::vector<uint8_t>> datagrams;
   ASSERT_TRUE(Serve(peer, datagrams, [&] { return peer.Find(kStartLevel) != nullptr; }, 5000));
   EXPECT_EQ(peer.Find(kStartLevel)->S[0], "arena");
-  TWireMessage ready = Wire(kReady);
+  TWireMessage ready = Wire(kReady, kNetRevision);
   ready.F[0] = peer.UDPPort;
   peer.Send(ready);
   ASSERT_TRUE(Serve(peer, datagrams, [&] { return peer.Find(kStartInfo) != nullptr; }, 5000));

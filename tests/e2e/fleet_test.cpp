@@ -31,7 +31,7 @@ std::unique_ptr<TDedicatedProcess> StartFleetServer(uint16_t sdkPort, std::vecto
 std::string JoinAsPeer(TWirePeer& peer) {
   if (!peer.Connected) return "";
   if (!Until([&] { peer.Drain(); }, [&] { return peer.Find(kStartLevel) != nullptr; }, 5000)) return "";
-  TWireMessage ready = Wire(kReady);
+  TWireMessage ready = Wire(kReady, kNetRevision);
   ready.F[0] = peer.UDPPort;
   peer.Send(ready);
   if (!Until([&] { peer.Drain(); }, [&] { return peer.Find(kStartInfo) != nullptr; }, 5000)) return "";

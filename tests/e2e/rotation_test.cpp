@@ -32,7 +32,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 // Ready with the peer's UDP port: the handshake of a level.
 void Ready(TWirePeer& peer) {
-  TWireMessage ready = Wire(kReady);
+  TWireMessage ready = Wire(kReady, kNetRevision);
   ready.F[0] = peer.UDPPort;
   peer.Send(ready);
 }

@@ -17,7 +17,7 @@ inline std::unique_ptr<TWirePeer> JoinAsPeer(TDedicatedProcess& server) {
     peer->Drain();
     return peer->Find(kStartLevel) != nullptr;
   }, 10000));
-  TWireMessage ready = Wire(kReady);
+  TWireMessage ready = Wire(kReady, kNetRevision);
   ready.F[0] = peer->UDPPort;
   peer->Send(ready);
   EXPECT_TRUE(WaitUntil([&] {

@@ -16,6 +16,23 @@ class BotTest : public GameTest {
     SetTickSource(nullptr);
     GameTest::TearDown();
   }
+  // A server on a level of these triangles with one hard terrorist bot at
+  // `at`, alive and with the money to buy a rifle at its first think.
+  std::unique_ptr<TKI> HardBot(std::vector<TTriangle> triangles, TVec3 at, TCharacter*& bot) {
+    characters.reset();
+    LevelOf(std::move(triangles));
+    Network->Close();
+    StartServer(1000);
+    MakeCharacters();
+    characters->Tick(100000, true);
+    auto ki = std::make_unique<TKI>(characters.get());
+    ki->SetSkill(TBotSkill::Hard);
+    bot = characters->At(ki->AddBot(1));
+    bot->Money = 5000;
+    bot->MoveCentreTo(at);
+    bot->SetHealth(100);
+    return ki;
+  }
 };
 
 struct TMatchCase {
@@ -163,24 +180,15 @@ std::vector<TTriangle> Floor(bool wall) {
 TEST_F(BotTest, ABotFiresAtAnEnemyInTheOpenAndNeverThroughAWall) {
   for (bool wall : {false, true}) {
     SCOPED_TRACE(wall ? "behind a wall" : "in the open");
-    characters.reset();
-    LevelOf(Floor(wall));
-    Network->Close();
-    StartServer(1000);
-    MakeCharacters();
-    characters->Tick(100000, true);
-    TKI ki(characters.get());
-    ki.SetSkill(TBotSkill::Hard);
-    TCharacter& bot = *characters->At(ki.AddBot(1));
-    bot.Money = 5000;
-    bot.MoveCentreTo({-3, 1, 0});
-    bot.SetHealth(100);
+    TCharacter* botAt = nullptr;
+    std::unique_ptr<TKI> ki = HardBot(Floor(wall), {-3, 1, 0}, botAt);
+    TCharacter& bot = *botAt;
     TCharacter& enemy = Player(0, {3, 1, 0});
     const TCharacter& mate = Player(10, {-3, 1, 5});
     int32_t shotsBefore = -1, fewest = 1 << 30;
     for (uint32_t now = 100020; now < 104000; now += 20) {
       characters->Tick(now, true);
-      ki.Think(now, 20);
+      ki->Think(now, 20);
       if (shotsBefore < 0) shotsBefore = bot.RifleShots;  // bought on the first think
       fewest = std::min(fewest, bot.RifleShots);
     }
@@ -194,6 +202,45 @@ TEST_F(BotTest, ABotFiresAtAnEnemyInTheOpenAndNeverThroughAWall) {
       EXPECT_LT(enemy.Health, 100);
     }
   }
+}
+
+// The weapon's spread holds for bots as for players: the same hard bot 30 m
+// from a standing target hits it more often standing than strafing at a run. The bot is held in place (or moved) after each
+// think, so only its own motion differs; the target cannot die.
+TEST_F(BotTest, ABotStandingHitsMoreOftenThanRunning) {
+  int hits[2] = {0, 0}, shots[2] = {0, 0};
+  for (int running : {0, 1}) {
+    SCOPED_TRACE(running ? "running" : "standing");
+    RandomSeed(4321);
+    TCharacter* botAt = nullptr;
+    const std::vector<TTriangle> field = Quad({{-40, 0, -40}, {-40, 0, 40}, {40, 0, 40}, {40, 0, -40}});
+    std::unique_ptr<TKI> ki = HardBot(field, {-15, 1, 0}, botAt);
+    TCharacter& bot = *botAt;
+    TCharacter& enemy = Player(0, {15, 1, 0});
+    enemy.SetHealth(10000);
+    const float run = RunSpeedOf(0.5);
+    constexpr int32_t kFull = 1000;  // never reloading
+    bool armed = false;
+    for (uint32_t now = 100020; now < 160000; now += 20) {
+      characters->Tick(now, true);
+      ki->Think(now, 20);
+      // Back and forth across the line of fire over 2 units, at running speed.
+      const float leg = std::fmod(run * (now - 100000) / 1000, 4.0f);
+      bot.MoveCentreTo({-15, 1, running ? (leg < 2 ? leg - 1 : 3 - leg) : 0});
+      if (bot.RifleIndex >= 0) {
+        if (armed) shots[running] += kFull - bot.RifleShots;
+        bot.RifleIndex = 1;  // the Lancer, whatever it bought: a rifle of middling accuracy
+        bot.RifleShots = kFull;
+        armed = true;
+      }
+      hits[running] += enemy.Health < 10000;
+      enemy.SetHealth(10000);
+    }
+  }
+  EXPECT_GT(shots[0], 200);
+  EXPECT_GT(shots[1], 200);
+  const double standing = double(hits[0]) / shots[0], moving = double(hits[1]) / shots[1];
+  EXPECT_GT(standing, moving * 1.3) << "standing " << standing << ", running " << moving;
 }
 
 TEST_F(BotTest, BotsFillTheSmallerTeamAndLeaveTheirSlotsAndCharactersTogether) {

@@ -96,13 +96,15 @@ TEST_F(RoundTest, ASecondDeathDuringThePauseDoesNotMoveTheRestart) {
     EXPECT_EQ(c->BoundSphere.Centre.z, 0);
   }
   EXPECT_TRUE(characters->LocalCharacter->Dead);  // not in use: stays dead
-  // The client's character: its health and its new position.
+  // The client's character: the new life's seed, its health and its new position.
   std::vector<TNetMessage> toClient = SentTo(slot);
-  ASSERT_EQ(toClient.size(), 2u);
-  EXPECT_EQ(toClient[0].Code, ServerMsg::Health);
-  EXPECT_EQ(toClient[0].S1, "100");
-  EXPECT_EQ(toClient[1].Code, ServerMsg::Position);
-  EXPECT_EQ(toClient[1].F[1], t.Y);
+  ASSERT_EQ(toClient.size(), 3u);
+  EXPECT_EQ(toClient[0].Code, ServerMsg::ShotSeed);
+  EXPECT_EQ(toClient[0].S1, std::to_string(t.ShotSeed));
+  EXPECT_EQ(toClient[1].Code, ServerMsg::Health);
+  EXPECT_EQ(toClient[1].S1, "100");
+  EXPECT_EQ(toClient[2].Code, ServerMsg::Position);
+  EXPECT_EQ(toClient[2].F[1], t.Y);
 }
 
 TEST_F(RoundTest, RoundsEndOnlyOnTheServer) {
@@ -274,9 +276,10 @@ TEST_F(RoundTest, ASideChosenInTheJoinTimeSpawnsAtOnceALaterOneWaitsAndIsTold) {
     if (c.Spawns) {
       EXPECT_TRUE(AtSpawn(joiner, arena.CTSpawns));
       EXPECT_EQ(characters->CountersAlive, 2);
-      ASSERT_GE(codes.size(), 2u);
-      EXPECT_EQ(codes[0], ServerMsg::Health);
-      EXPECT_EQ(codes[1], ServerMsg::Position);
+      ASSERT_GE(codes.size(), 3u);
+      EXPECT_EQ(codes[0], ServerMsg::ShotSeed);  // before the revival's health: the client may fire at once
+      EXPECT_EQ(codes[1], ServerMsg::Health);
+      EXPECT_EQ(codes[2], ServerMsg::Position);
       EXPECT_EQ(SentTo(slot).back().Code, ServerMsg::Money) << "a newcomer gets the round's gold";
       EXPECT_EQ(SentTo(slot).back().S1, "1000");
     } else {

@@ -131,4 +131,42 @@ TEST_F(WeaponsTest, BrokenSettingsGiveDefaultsAndLogLines) {
   Weapons = nullptr;
 }
 
+// A file's spread figures are taken; missing ones follow its accuracy by
+// class; unusable ones take that default and absurd ones are clamped, each with
+// a log line naming the file and the key.
+TEST_F(WeaponsTest, SpreadFiguresAreCheckedAndDefaultFromAccuracy) {
+  OwnWeapons();
+  Item("Tuned", "[config]\naccuracy=7\nspreadstill=0.3\nspreadmove=2.2\nspreadrecovery=9\n", false, false);
+  Item("Odd",
+       "[config]\naccuracy=7\nspreadstill=nan\nspreadmove=-1\nspreadair=1e9\nspreadshot=inf\nspreadmax=46\n"
+       "spreadrecovery=5000\n",
+       false, false);
+  for (bool rifle : {false, true}) {
+    SCOPED_TRACE(rifle);
+    const TSpread def = SpreadForAccuracy(7, rifle);
+    const TWeapon tuned("Tuned", false, rifle);
+    EXPECT_EQ(tuned.Spread.Still, 0.3f);
+    EXPECT_EQ(tuned.Spread.Move, 2.2f);
+    EXPECT_EQ(tuned.Spread.Recovery, 9.0f);
+    EXPECT_EQ(tuned.Spread.Air, def.Air);
+    EXPECT_EQ(tuned.Spread.PerShot, def.PerShot);
+    EXPECT_EQ(tuned.Spread.MaxHeat, def.MaxHeat);
+
+    const TWeapon odd("Odd", false, rifle);
+    EXPECT_EQ(odd.Spread.Still, def.Still);
+    EXPECT_EQ(odd.Spread.Move, def.Move);
+    EXPECT_EQ(odd.Spread.Air, kMaxSpreadDegrees);
+    EXPECT_EQ(odd.Spread.PerShot, def.PerShot);
+    EXPECT_EQ(odd.Spread.MaxHeat, kMaxSpreadDegrees);
+    EXPECT_EQ(odd.Spread.Recovery, kMaxSpreadRecovery);
+  }
+  EXPECT_EQ(SpreadForAccuracy(7, true).Still, 0) << "a rifle's first shot standing still is exact";
+  EXPECT_GT(SpreadForAccuracy(7, false).Still, 0);
+  const std::string log = LogText();
+  for (const char* key : {"spreadstill", "spreadmove", "spreadair", "spreadshot", "spreadmax", "spreadrecovery"})
+    EXPECT_NE(log.find("Odd\\config.ini: \"" + std::string(key) + "\" = "), std::string::npos) << key;
+  EXPECT_NE(log.find("\"spreadair\" = \"1e9\" is beyond 45; clamped"), std::string::npos);
+  EXPECT_EQ(log.find("Tuned\\config.ini"), std::string::npos);
+}
+
 }  // namespace

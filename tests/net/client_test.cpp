@@ -103,7 +103,7 @@ class NetClientTest : public GameTest {
     PollUntil([&] { return server.Find(1) != nullptr || !errors.empty(); });
   }
   // revision: what the start information's S2 says of the server.
-  void Handshake(const std::string& revision = "") {
+  void Handshake(const std::string& revision = kNetRevision) {
     ConnectAndStart();
     TWireMessage info = Wire(7, "Srv", revision);
     info.F[0] = 3;
@@ -255,8 +255,8 @@ TEST_F(NetClientTest, ConnectingNeverBlocksAndEndsWithTheOpenError) {
 TEST_F(NetClientTest, AStampedServersShotCountsAreHeardWhereTheShooterIs) {
   std::vector<TVec3> heard;
   GameHooks.ShotHeard = [&](const TVec3& where, const std::string&) { heard.push_back(where); };
-  Handshake("2");
-  EXPECT_EQ(server.Find(1)->S[0], "3");  // the ready message says the client stamps too (revision 3)
+  Handshake();
+  EXPECT_EQ(server.Find(1)->S[0], kNetRevision);  // the ready message says the client stamps too
   sockaddr_in to = Loopback(Network->Client->LocalUDPPort);
   auto send = [&](float x, uint16_t stamp, int shots) {
     const float v[5] = {x, 2, 0, 0, 0};
@@ -408,3 +408,16 @@ TEST_F(NetClientTest, ConnectLooksANameUpOffTheFrameAndNamesAHostThatDoesNotReso
   EXPECT_FALSE(Network->IsClient);
   EXPECT_TRUE(errors.empty());
 }
+
+// A server of an older revision would take shots this client no longer
+// sends: the client leaves it and says why.
+TEST_F(NetClientTest, AServerOfAnOlderRevisionIsLeftWithTheReason) {
+  ConnectAndStart();
+  TWireMessage info = Wire(7, "Srv", "3");
+  info.F[0] = 3;
+  info.F[1] = 2;
+  server.Send(info);
+  ASSERT_TRUE(PollUntil([&] { return !errors.empty(); }));
+  EXPECT_NE(errors[0].find("older network revision (3"), std::string::npos) << errors[0];
+}
+

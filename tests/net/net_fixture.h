@@ -56,7 +56,7 @@ class NetServerTest : public GameTest {
   // Ready (1, announcing its UDP port), start information, then its state.
   TWirePeer& Join(const std::string& name = "Bob", int team = 0, int receiveBuffer = 0) {
     TWirePeer& p = Connect(receiveBuffer);
-    TWireMessage ready = Wire(1);
+    TWireMessage ready = Wire(1, kNetRevision);
     ready.F[0] = p.UDPPort;
     p.Send(ready);
     EXPECT_TRUE(PollUntil([&] { return p.Find(7) != nullptr; }));

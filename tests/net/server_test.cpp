@@ -2,6 +2,8 @@
 // refusal when full, slot and character reuse, chat relaying and splitting.
 #include "net_fixture.h"
 
+#include "net/farewell.h"
+
 #include <algorithm>
 
 namespace {
@@ -38,11 +40,13 @@ TEST_F(NetServerTest, JoiningTakesTheFirstFreeSlotAndGetsTheStartInformationInOr
   EXPECT_EQ(c.Find(8)->S[0], "4");
   EXPECT_EQ(c.Find(8)->S[1], "1");
 
-  TWireMessage ready = Wire(1);
+  TWireMessage ready = Wire(1, kNetRevision);
   ready.F[0] = d.UDPPort;
   d.Send(ready);
   ASSERT_TRUE(PollUntil([&] { return d.CountOf(23) == 2; }));
-  EXPECT_EQ(d.Codes(), (std::vector<uint8_t>{2, 7, 9, 21, 4, 4, 23, 4, 23}));
+  std::vector<uint8_t> codes = d.Codes();
+  codes.erase(std::remove(codes.begin(), codes.end(), ServerMsg::Ping), codes.end());  // a peer of this revision's
+  EXPECT_EQ(codes, (std::vector<uint8_t>{2, 7, 9, 21, 4, 4, 23, 4, 23}));
   const TWireMessage& info = d.Received[1];
   EXPECT_EQ(info.S[0], "Arena Server");
   EXPECT_EQ(info.F[0], 4.0f);
@@ -199,3 +203,31 @@ TEST_F(NetServerTest, WithoutAHostPlayerCharacterZeroStaysOutOfPlayOnEveryClient
   a.Send(teamOnly);
   EXPECT_TRUE(PollUntil([&] { return std::count(console.begin(), console.end(), "<>A: go") == 1; }));
 }
+
+// A client of an older revision (or none said) would send shots this server
+// no longer takes: it reads why in a chat line, is sent away with the
+// revision, and never gets a character.
+TEST_F(NetServerTest, AnOlderRevisionIsToldWhyItCannotJoin) {
+  Serve();
+  for (const char* revision : {"", "3", "x4"}) {
+    SCOPED_TRACE(revision);
+    TWirePeer& p = Connect();
+    TWireMessage ready = Wire(1, revision);
+    ready.F[0] = p.UDPPort;
+    p.Send(ready);
+    ASSERT_TRUE(PollUntil([&] { return !p.Open; }));
+    const std::vector<std::string> lines = ChatLines(p);
+    ASSERT_EQ(lines.size(), 1u);
+    std::string line = lines[0];
+    line.erase(std::remove(line.begin(), line.end(), '|'), line.end());
+    EXPECT_EQ(line, VersionText());
+    const TWireMessage* gone = p.Find(3);
+    ASSERT_NE(gone, nullptr);
+    TNetMessage farewell = MakeMessage(3, gone->S[0], gone->S[1], gone->S[2]);
+    EXPECT_EQ(FarewellText(farewell), std::string("The server plays network revision ") + kNetRevision +
+                                          " and this game plays " + kNetRevision + ".");
+    EXPECT_EQ(p.Find(7), nullptr);
+    EXPECT_EQ(Network->Server->ConnectedCount(), 0);
+  }
+}
+

@@ -15,6 +15,7 @@
 #include "impair_proxy.h"
 #include "net/network.h"
 #include "wire_peer.h"
+#include "world/view_direction.h"
 
 // The client's picture of the remote character, drawn as the game's client
 // draws it: from the stamped samples, a little behind the newest.
@@ -48,7 +49,7 @@ struct TShootingRange {
     peer = std::make_unique<TWirePeer>(proxy->ProxyTCPPort);
     auto poll = [] { Network->Poll(); };
     Until(poll, [&] { peer->Drain(); return peer->Find(2) != nullptr; });
-    TWireMessage ready = Wire(1);
+    TWireMessage ready = Wire(1, kNetRevision);
     ready.F[0] = peer->UDPPort;
     peer->Send(ready);
     Until(poll, [&] { peer->Drain(); return peer->Find(7) != nullptr; });
@@ -103,13 +104,16 @@ inline void Strafe(TCharacter& c, uint32_t now, double speed, uint32_t legMs) {
 }
 
 // The shooter fires pistol 0 at the drawn target's point `offset` from its
-// reference point, telling the moment of its picture.
+// reference point, telling the moment of its picture; the next shot of its
+// life, claiming no spread (the server draws in half its own cone).
 inline void FireAtDrawn(TShootingRange& range, const TVec3& offset, uint32_t now) {
   const TVec3 aim = VecAdd(range.drawn.At(now), offset);
   const TVec3 from = range.shooter->HeadSphere.Centre;
-  const TVec3 d = VecNormalize(VecSub(aim, from));
-  TWireMessage m = Wire(4, range.drawn.Seen(now));
-  const float f[6] = {from.x, from.y, from.z, d.x, d.y, d.z};
+  float yaw = 0, pitch = 0;
+  ViewAngles(VecSub(aim, from), yaw, pitch);
+  TWireMessage m = Wire(4, range.drawn.Seen(now), std::to_string(range.shooter->ShotNumber + 1),
+                        std::to_string(range.shooter->ShotSeed));
+  const float f[6] = {from.x, from.y, from.z, yaw, pitch, 0};
   for (int i = 0; i < 6; ++i) m.F[i] = f[i];
   range.peer->Send(m);
 }

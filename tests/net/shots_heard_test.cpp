@@ -4,6 +4,7 @@
 #include "net_fixture.h"
 
 #include "game/weapons.h"
+#include "world/view_direction.h"
 
 #include <map>
 
@@ -25,9 +26,9 @@ TEST_F(NetServerTest, ShotsAreHeardOnTheServerAndCountedInEveryDatagram) {
   ASSERT_TRUE(PollUntil([&] { return c.ModelNr == 0; }));
   c.SetHealth(100);
   Characters->Now = 100000;
-  TWireMessage shot = Wire(4);
+  TWireMessage shot = Wire(4, "", "1", std::to_string(c.ShotSeed));
   const TVec3 head = c.HeadSphere.Centre;
-  const float f[6] = {head.x, head.y, head.z, 0, 1, 0};  // upwards: nobody is hit
+  const float f[6] = {head.x, head.y, head.z, 0, -kViewPitchLimit, 0};  // upwards: nobody is hit
   for (int i = 0; i < 6; ++i) shot.F[i] = f[i];
   shooter.Send(shot);
   ASSERT_TRUE(PollUntil([&] { return heard.size() == 1; }));

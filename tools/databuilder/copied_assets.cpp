@@ -10,7 +10,8 @@
 
 namespace {
 
-// Every file below assets/<from>/, in sorted order, to data/<to>/.
+// Every file below assets/<from>/, in sorted order, to data/<to>/, but for
+// those another builder writes from them.
 void CopyTree(TDataTree& tree, const std::string& from, const std::string& to) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(tree.Assets) / from;
@@ -18,7 +19,8 @@ void CopyTree(TDataTree& tree, const std::string& from, const std::string& to) {
   for (const auto& entry : fs::recursive_directory_iterator(root))
     if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), root).generic_string());
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) tree.Add(to + name, tree.Asset(from + "/" + name));
+  for (const std::string& name : names)
+    if (!WrittenWithSpread(to + name)) tree.Add(to + name, tree.Asset(from + "/" + name));
 }
 
 // A soft round sprite: white core, falling off to transparent, with a hint

@@ -15,3 +15,6 @@ void BuildWindows(TDataTree& tree);       // data/GUI/*.gui
 void BuildMaps(TDataTree& tree);          // data/maps/
 void BuildCharacters(TDataTree& tree);    // data/characters/
 void BuildWeapons(TDataTree& tree);       // data/weapons/
+// The settings files BuildWeapons writes (a weapon's config.ini with its
+// spread), which the copy of the settings leaves to it.
+bool WrittenWithSpread(const std::string& dataPath);

@@ -1,14 +1,24 @@
 // Weapon models ("weapon.3ds", barrel along +z, origin at the grip, in the
 // game's units) and the shop pictures of every weapon and equipment item.
-// The settings files come from assets/settings/weapons/.
+// The settings files come from assets/settings/weapons/; the figures of each
+// weapon's spread are added here to the file of its folder.
 #include "canvas.h"
 #include "generators.h"
 #include "preview.h"
 #include "scene_builder.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
+
+// The spread's figures, degrees (config.ini's spreadstill, spreadmove,
+// spreadair, spreadshot, spreadmax, spreadrecovery): a rifle's first shot
+// standing still is exact, and every figure shrinks as the shop's accuracy
+// grows, so that figure orders the weapons wherever they are fired.
+struct TSpreadFigures {
+  float Still, Move, Air, PerShot, Max, Recovery;
+};
 
 struct TPistol {
   const char* Name;
@@ -17,6 +27,7 @@ struct TPistol {
   float Height;
   bool Revolver;
   TColor3 Finish;
+  TSpreadFigures Spread;
 };
 
 struct TRifle {
@@ -25,6 +36,29 @@ struct TRifle {
   float Mag;      // magazine length (0: belt box)
   bool Scope, Bipod, Folded;
   TColor3 Finish, Furniture;
+  TSpreadFigures Spread;
+};
+
+// Accuracy in the comments: the shop's figure in each settings file.
+const TPistol kPistols[] = {
+    {"Hornet", 0.17f, 0.0f, 0.03f, false, {0.1f, 0.1f, 0.1f}, {0.25f, 2.5f, 4, 0.25f, 2.5f, 5}},        // 6
+    {"Marshal", 0.2f, 0.01f, 0.032f, false, {0.45f, 0.46f, 0.48f}, {0.2f, 2, 3.2f, 0.2f, 2, 4}},       // 7
+    {"Viper", 0.16f, 0.06f, 0.035f, false, {0.15f, 0.15f, 0.17f}, {0.35f, 3.5f, 5.6f, 0.35f, 3.5f, 7}},  // 4
+    {"Ranger", 0.24f, 0.05f, 0.028f, false, {0.3f, 0.28f, 0.26f}, {0.15f, 1.5f, 2.4f, 0.15f, 1.5f, 3}},  // 8
+    {"Judge", 0.16f, 0.16f, 0.0f, true, {0.55f, 0.56f, 0.58f}, {0.25f, 2.5f, 4, 0.25f, 2.5f, 5}},       // 6
+};
+
+const TRifle kRifles[] = {
+    {"Bulldog", 0.55f, 0.22f, false, false, true, {0.12f, 0.12f, 0.13f}, {0.1f, 0.1f, 0.1f},
+     {0, 3, 4.8f, 0.3f, 3, 6}},  // 5
+    {"Lancer", 0.9f, 0.18f, false, false, false, {0.14f, 0.14f, 0.15f}, {0.36f, 0.22f, 0.12f},
+     {0, 2, 3.2f, 0.2f, 2, 4}},  // 7
+    {"Warden", 1.0f, 0.14f, false, false, false, {0.22f, 0.24f, 0.18f}, {0.3f, 0.3f, 0.22f},
+     {0, 1.5f, 2.4f, 0.15f, 1.5f, 3}},  // 8
+    {"Tempest", 1.05f, 0.0f, false, true, false, {0.16f, 0.16f, 0.14f}, {0.2f, 0.2f, 0.18f},
+     {0, 3.5f, 5.6f, 0.35f, 3.5f, 7}},  // 4
+    {"Longbow", 1.2f, 0.08f, true, true, false, {0.18f, 0.2f, 0.16f}, {0.28f, 0.32f, 0.2f},
+     {0, 0.5f, 0.8f, 0.05f, 0.5f, 1}},  // 10
 };
 
 void Materials(TSceneBuilder& s, TColor3 finish, TColor3 furniture) {
@@ -95,40 +129,56 @@ void Weapon(TDataTree& tree, const std::string& name, const TSceneBuilder& s) {
   tree.Add(dir + "graphic.jpg", RenderPreview(s, 90, 10, ShopBackground()).JPEG(92));
 }
 
+// The folder's settings file with the spread's figures added; a figure the
+// file already names stays as it is.
+void WeaponSettings(TDataTree& tree, const std::string& name, const TSpreadFigures& f) {
+  const std::string path = "weapons/" + name + "/config.ini";
+  std::string text = tree.Asset("settings/" + path);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  const std::pair<const char*, float> figures[] = {{"spreadstill", f.Still}, {"spreadmove", f.Move},
+                                                   {"spreadair", f.Air},     {"spreadshot", f.PerShot},
+                                                   {"spreadmax", f.Max},     {"spreadrecovery", f.Recovery}};
+  for (const auto& [key, value] : figures) {
+    if (text.find(std::string("\n") + key + "=") != std::string::npos) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, "%s=%g\n", key, static_cast<double>(value));
+    text += line;
+  }
+  tree.Add(path, text);
+}
+
 void Equipment(TDataTree& tree, const std::string& name, const TSceneBuilder& s, float yaw) {
   tree.Add("weapons/" + name + "/graphic.jpg", RenderPreview(s, yaw, 20, ShopBackground()).JPEG(92));
 }
 
 }  // namespace
 
+bool WrittenWithSpread(const std::string& path) {
+  for (const TPistol& p : kPistols)
+    if (path == "weapons/" + std::string(p.Name) + "/config.ini") return true;
+  for (const TRifle& r : kRifles)
+    if (path == "weapons/" + std::string(r.Name) + "/config.ini") return true;
+  return false;
+}
+
 void BuildWeapons(TDataTree& tree) {
-  const TPistol pistols[] = {
-      {"Hornet", 0.17f, 0.0f, 0.03f, false, {0.1f, 0.1f, 0.1f}},
-      {"Marshal", 0.2f, 0.01f, 0.032f, false, {0.45f, 0.46f, 0.48f}},
-      {"Viper", 0.16f, 0.06f, 0.035f, false, {0.15f, 0.15f, 0.17f}},
-      {"Ranger", 0.24f, 0.05f, 0.028f, false, {0.3f, 0.28f, 0.26f}},
-      {"Judge", 0.16f, 0.16f, 0.0f, true, {0.55f, 0.56f, 0.58f}},
-  };
-  for (const TPistol& p : pistols) {
+  for (const TPistol& p : kPistols) {
     TSceneBuilder s;
     Pistol(s, p);
     Weapon(tree, p.Name, s);
+    WeaponSettings(tree, p.Name, p.Spread);
   }
-  const TRifle rifles[] = {
-      {"Bulldog", 0.55f, 0.22f, false, false, true, {0.12f, 0.12f, 0.13f}, {0.1f, 0.1f, 0.1f}},
-      {"Lancer", 0.9f, 0.18f, false, false, false, {0.14f, 0.14f, 0.15f}, {0.36f, 0.22f, 0.12f}},
-      {"Warden", 1.0f, 0.14f, false, false, false, {0.22f, 0.24f, 0.18f}, {0.3f, 0.3f, 0.22f}},
-      {"Tempest", 1.05f, 0.0f, false, true, false, {0.16f, 0.16f, 0.14f}, {0.2f, 0.2f, 0.18f}},
-      {"Longbow", 1.2f, 0.08f, true, true, false, {0.18f, 0.2f, 0.16f}, {0.28f, 0.32f, 0.2f}},
-  };
-  for (const TRifle& r : rifles) {
+  for (const TRifle& r : kRifles) {
     TSceneBuilder s;
     Rifle(s, r);
     Weapon(tree, r.Name, s);
+    WeaponSettings(tree, r.Name, r.Spread);
   }
   {
+    // Either class may fall back to it: its file names no spread, so each
+    // takes its class's figures for its accuracy.
     TSceneBuilder s;
-    Rifle(s, {"default", 0.9f, 0.18f, false, false, false, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f}});
+    Rifle(s, {"default", 0.9f, 0.18f, false, false, false, {0.3f, 0.3f, 0.3f}, {0.4f, 0.4f, 0.4f}, {}});
     Weapon(tree, "default", s);
   }
   // Equipment exists only as pictures in the shop.
