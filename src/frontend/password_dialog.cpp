@@ -4,6 +4,7 @@
 // leaves the player in the menu. The field shows stars, and the text is
 // cleared whenever the dialog closes, so no window keeps the password.
 #include "core/console_sink.h"
+#include "core/key_codes.h"
 #include "frontend/frontend_hooks.h"
 #include "frontend/gui_add.h"
 #include "frontend/windows.h"
@@ -55,6 +56,10 @@ void BuildPasswordDialog() {
   edit.Masked = true;
   w->Buttons[0]->SetOnClick([](int32_t, int32_t, TGUIObject*, int32_t) { SendPassword(); });
   w->Buttons[1]->SetOnClick([](int32_t, int32_t, TGUIObject*, int32_t) { ClosePasswordDialog(); });
+  // Enter answers as OK does: the player has just typed the password.
+  edit.SetOnKeyDown([](uint16_t key, TGUIObject*) {
+    if (key == kKeyReturn || key == kKeyKpEnter) SendPassword();
+  });
   w->SetOnHide(ReleaseFocus);
   if (Network) Network->OnPasswordWanted = AskForPassword;
 }

@@ -3,6 +3,7 @@
 // password dialog.
 #include "front_fixture.h"
 #include "screen_picture.h"
+#include "core/key_codes.h"
 #include "game/ki.h"
 #include "net/server_query.h"
 
@@ -341,7 +342,7 @@ TEST_F(DialogsTest, ThePasswordDialogShowsStarsTakesOnlyAUsablePasswordAndKeepsN
   AskForPassword("127.0.0.1:5020", true);
   EXPECT_EQ(w.Texts[0]->Text, "Wrong password: try again.");
   field.Text = "p4ss";
-  Click(*w.Buttons[0]);  // nothing to join again here: no session asked
+  GUIManager->KeyDown(kKeyReturn, '\r');  // Enter answers as OK; nothing to join again here: no session asked
   EXPECT_FALSE(w.Visible);
   EXPECT_EQ(field.Text, "");
   EXPECT_FALSE(Network->IsClient);
