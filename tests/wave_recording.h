@@ -102,7 +102,9 @@ class TWaveRecording {
     FAIL() << "no samples in " << path;
   }
   // The sample index `seconds` into the recording (after StartClock).
-  size_t At(double seconds) const { return static_cast<size_t>(std::max(0.0, zero + seconds) * Rate); }
+  size_t At(double seconds) const { return Samples(zero + seconds); }
+  // The number of samples in a stretch of `seconds`.
+  size_t Samples(double seconds) const { return static_cast<size_t>(std::max(0.0, seconds) * Rate); }
 
   std::vector<float> Left, Right;
   int Rate = 0;

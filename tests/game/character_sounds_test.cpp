@@ -69,7 +69,7 @@ TEST_F(CharacterSoundsTest, ABotRunningPastOnTheLeftIsHeardThereAndStopsWhenItSt
   ASSERT_GT(left, 1e-3) << "no steps were heard";
   EXPECT_GT(left, 1.5 * right);
   // Steps, not a hum: the loudness rises again and again while it runs.
-  const size_t window = rec.At(0.02);
+  const size_t window = rec.Samples(0.02);
   double loudest = 0;
   for (size_t at = from; at + window <= to; at += window) loudest = std::max(loudest, Rms(rec.Left, at, at + window));
   int steps = 0;
