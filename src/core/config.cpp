@@ -176,7 +176,8 @@ const char* TMiscConfig::Section() const { return "TMiscConfig"; }
 
 std::vector<TConfigKey> TMiscConfig::Keys() {
   return {{"ShowDebug", &ShowDebug, 0}, {"Sleep", &Sleep, 5}, {"NearClipping", &NearClipping, kDefaultNearClipping},
-          {"FarClipping", &FarClipping, kDefaultFarClipping}, {"Bots", &Bots, 3}};
+          {"FarClipping", &FarClipping, kDefaultFarClipping}, {"Bots", &Bots, 3},
+          {"FixedCrosshair", &FixedCrosshair, 0}};
 }
 
 void TMiscConfig::LoadFromIni(const TIniFile& ini) {

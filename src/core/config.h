@@ -148,6 +148,8 @@ class TMiscConfig : public TAllConfig {
  public:
   explicit TMiscConfig(std::string fileName);
   bool ShowDebug = false;
+  // The cross-hair stays closed instead of showing the spread.
+  bool FixedCrosshair = false;
   int32_t Sleep = 5;
   // The clipping planes' defaults and ranges: a near plane at or behind the
   // eye, or a far plane not beyond the near one, leaves the view no usable depth.

@@ -8,6 +8,7 @@
 #include "frontend/frontend_hooks.h"
 #include "frontend/console.h"
 #include "frontend/gui_add.h"
+#include "frontend/hud_crosshair.h"
 #include "frontend/hud_round_time.h"
 #include "frontend/hud_kill_feed.h"
 #include "frontend/hud_spectator.h"
@@ -24,25 +25,9 @@ constexpr uint32_t kTintMs = 5000;
 
 std::string Str(int64_t n) { return std::to_string(n); }
 
-// The cross-hair on the screen's exact centre, which the layout's whole
-// units miss by a fraction of a unit at most scales (the form's image 0
-// holds its picture and blending, and is not drawn by the form).
-void DrawCrosshair() {
-  const TWindow* form = Win(IngameForm);
-  if (!form || form->Images.empty()) return;
-  const TImage& cross = *form->Images[0];
+void DrawHud(const TCharacters& characters, const TCharacter& player, float crosshairGap) {
   const TGUIclass& gui = *GUIManager;
-  const float x = gui.PixelWidth / (2 * gui.Scale), y = gui.PixelHeight / (2 * gui.Scale);
-  const float half = cross.Width / 2.0f;
-  glBlendFunc(cross.BlendSrc, cross.BlendDst);
-  glBindTexture(GL_TEXTURE_2D, cross.Texture);
-  DrawQuad(x - half, y - half, x + half, y + half, form->Z + 0.13f);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void DrawHud(const TCharacters& characters, const TCharacter& player) {
-  const TGUIclass& gui = *GUIManager;
-  DrawCrosshair();
+  DrawCrosshair(crosshairGap);
   if (GameVars && GameVars->Misc->ShowDebug) {
     gui.DrawText(5, 5, 0, FontCourier100, Str(FramesPerSecond) + " FPS");
     gui.DrawText(5, 35, 0, FontCourier50, "Debug:");
@@ -85,7 +70,7 @@ void TGUIAdd::Draw() {
   // windows are placed in the layout's units, scaled onto the screen.
   gui.SetOrtho(ScreenWidth, ScreenHeight, -40, 40);
   glColor4f(1, 1, 1, 1);
-  const TCharacter* player = Characters ? Characters->LocalCharacter : nullptr;
+  TCharacter* player = Characters ? Characters->LocalCharacter : nullptr;
   if (FrontInGame()) {
     if (player && player->Dead) {
       float c = DeathTint(Characters->Now, Characters->DeathTime);
@@ -94,7 +79,7 @@ void TGUIAdd::Draw() {
     DrawRenderpasses();
     gui.SetScreenOrtho(-40, 40);
     glColor3f(1, 1, 1);
-    if (player) DrawHud(*Characters, *player);
+    if (player) DrawHud(*Characters, *player, CrosshairGap(*player));
     if (Characters) DrawKillFeed(Characters->KillFeed, Characters->Now);
     if (Characters) DrawSpectator(*Characters);
     if (player) {

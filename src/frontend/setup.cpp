@@ -175,6 +175,7 @@ void OpenSetup() {
   const TMiscConfig& misc = *GameVars->Misc;
   page = Page(kMiscPage);
   SetCheck(page, 0, misc.ShowDebug);
+  SetCheck(page, 1, misc.FixedCrosshair);
   SetEdit(page, 0, std::to_string(misc.Sleep));
   SetEdit(page, 1, FloatToStr(misc.NearClipping));
   SetEdit(page, 2, FloatToStr(misc.FarClipping));
@@ -220,6 +221,7 @@ void ApplySetup() {
   TMiscConfig& misc = *GameVars->Misc;
   page = Page(kMiscPage);
   misc.ShowDebug = GetCheck(page, 0, misc.ShowDebug);
+  misc.FixedCrosshair = GetCheck(page, 1, misc.FixedCrosshair);
   misc.Sleep = static_cast<int32_t>(std::clamp(GetNumber(page, 0, misc.Sleep), 0.0, 1000.0));
   misc.NearClipping = static_cast<float>(GetNumber(page, 1, misc.NearClipping));
   misc.FarClipping = static_cast<float>(GetNumber(page, 2, misc.FarClipping));

@@ -13,6 +13,7 @@
 #include "game/move_check.h"
 #include "game/remote_view.h"
 #include "game/shot_spread.h"
+#include "game/view_recoil.h"
 #include "net/network_message.h"
 #include "world/geometry.h"
 #include "world/movement.h"
@@ -102,6 +103,8 @@ class TCharacter : public TMovingBody {
   // Fires the weapon in WeaponSlot at the owner's current time, if cadence,
   // reload time and rounds allow.
   void Shoot();
+  // The local player's view coming back from recoil, each tick.
+  void SettleRecoil();
   void Reload();
   // Resolves a shot of this character against every other (server, or no
   // network). A ray with a non-finite or zero direction does nothing.
@@ -167,7 +170,9 @@ class TCharacter : public TMovingBody {
   uint32_t ShotNumber = 0;
   TFireHeat Heat;
   TMotionEstimate Motion;
-  // A new life's shots: numbers from 1 again, no heat.
+  // The local player's: how far sustained fire has climbed the view.
+  TViewRecoil Recoil;
+  // A new life's shots: numbers from 1 again, no heat, no recoil.
   void StartShotLife(uint32_t seed);
 
  private:

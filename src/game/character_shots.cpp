@@ -100,6 +100,7 @@ void TCharacter::StartShotLife(uint32_t seed) {
   ShotNumber = 0;
   Heat.Clear();
   Motion.Clear();
+  Recoil.Clear();
 }
 
 // The weapon in the slot and its counters; null weapon for slots 2 and 3, a
@@ -156,7 +157,19 @@ void TCharacter::Shoot() {
   }
   *slot.Shots -= 1;
   if (Owner.Effects) Owner.Effects->RestartMuzzleFlash();
-  if (IsLocal()) PlayOwnSound(FireEvent(&w));
+  if (IsLocal()) {
+    PlayOwnSound(FireEvent(&w));
+    // Only after the shot has left along the view it was aimed with.
+    float yaw = Yaw, pitch = Pitch;
+    Recoil.Fired(w.Recoil, w.Sleep, now, yaw, pitch);
+    SetView(yaw, pitch);
+  }
+}
+
+void TCharacter::SettleRecoil() {
+  float pitch = Pitch;
+  Recoil.Settle(Owner.Now, pitch);
+  SetView(Yaw, pitch);
 }
 
 void TCharacter::Reload() {

@@ -210,6 +210,7 @@ void TCharacters::Tick(uint32_t now, bool inGame) {
   // Where everybody stood as the frame starts: the motion that widens shots.
   for (int32_t i = 0; i < Count; ++i)
     if (TCharacter* c = At(i); c && !c->Dead) c->Motion.Sample(now, c->Position());
+  if (LocalCharacter && !LocalCharacter->Dead) LocalCharacter->SettleRecoil();
   if (now - LastHealthBroadcast >= kHealthBroadcastMs) {
     LastHealthBroadcast = now;
     if (Network && Network->IsServer) {

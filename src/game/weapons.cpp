@@ -102,10 +102,12 @@ TWeapon::TWeapon(const std::string& folderName, bool graphics, bool rifle) {
     // The class becomes the name of a sound event: lower-case letters only.
     const std::string soundClass = ini.Ini.ReadString(kSection, "sound", "");
     if (!soundClass.empty() && soundClass.size() <= 24 &&
-        soundClass.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos)
+        soundClass.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos) {
       FireSound = "fire_" + soundClass;
-    else
+      Recoil = RecoilForClass(soundClass);
+    } else {
       LogBad(ini, "sound");
+    }
   }
   FolderName = folderName;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/shot_spread.h"
+#include "game/view_recoil.h"
 
 class TAll3dsMesh;
 
@@ -47,6 +48,8 @@ class TWeapon {
   // The fire sound's event: "fire_" + the "sound" key, the weapon's class
   // (pistol, revolver, machinepistol, smg, assault, battle, sniper, mg).
   std::string FireSound = "fire_pistol";
+  // How the class climbs the view (RecoilForClass).
+  TRecoilPattern Recoil = RecoilForClass("pistol");
   std::unique_ptr<TAll3dsMesh> Mesh;
 };
 

@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -179,6 +182,19 @@ class HudLinesTest : public FrontTest {
     GUIAdd->Relayout();
     FrontTest::TearDown();
   }
+  // The game view as the driver's switch leaves it, the pistol in hand.
+  void PlayWithPistol() {
+    Win(IngameForm)->SetVisible(true);
+    Win(MainWindow)->SetVisible(false);
+    log->InGame = true;
+    player->SetWeaponSlot(1);
+    player->PistolIndex = 0;
+  }
+  void LeaveGameView() {
+    Win(IngameForm)->SetVisible(false);
+    Win(MainWindow)->SetVisible(true);
+    log->InGame = false;
+  }
   // The local player dead, watching Rex.
   void Die() {
     player->SetHealth(0);
@@ -318,13 +334,7 @@ TEST_F(HudLinesTest, NoLineIsCutByTheScreensEdge) {
 // While dead the view holds no weapon of the player's: the corner that shows
 // the weapon's magazines and rounds stays empty, whomever the view follows.
 TEST_F(HudLinesTest, TheWeaponCornerIsEmptyWhileDead) {
-  // The game view as the driver's switch leaves it.
-  TWindow& hud = *Win(IngameForm);
-  hud.SetVisible(true);
-  Win(MainWindow)->SetVisible(false);
-  log->InGame = true;
-  player->SetWeaponSlot(1);
-  player->PistolIndex = 0;
+  PlayWithPistol();
   player->PistolShots = 7;
   auto cornerInk = [] {
     const TPicture frame = DrawPicture([] { GUIAdd->Draw(); });
@@ -338,9 +348,52 @@ TEST_F(HudLinesTest, TheWeaponCornerIsEmptyWhileDead) {
   characters->Now += 5000;  // the red of death has faded
   EXPECT_EQ(cornerInk(), 0) << "dead, watching a mate";
   ShowWeaponPictures(true);
-  hud.SetVisible(false);
-  Win(MainWindow)->SetVisible(true);
-  log->InGame = false;
+  LeaveGameView();
 }
 
 }  // namespace
+
+// The cross-hair's arms stand apart by the next shot's cone as the screen
+// shows it (the default 90 degrees at 4:3 are 73.7 upright, so a cone of c
+// degrees reaches 400 tan c pixels from the centre of this 600 pixels high
+// screen), equally on both sides of the exact centre; fixed, they stay put.
+TEST_F(HudLinesTest, TheCrossHairOpensWithTheSpreadAndClosesAsItRecovers) {
+  PlayWithPistol();
+  player->StartShotLife(3);
+  const TWeapon& pistol = *Weapons->Pistols[0];
+  characters->Now = 100000;
+  // The pixels from the centre to the inner ends of the left and right arms.
+  auto armEnds = [] {
+    const TPicture frame = DrawPicture([] { GUIAdd->Draw(); });
+    auto end = [&](int step) {
+      int x = 400 + step * 2;
+      while (x > 0 && x < 799 && Luminance(frame.At(x, 299)) < 0.05) x += step;
+      return std::abs(x - 400);
+    };
+    return std::pair<int, int>{end(-1), end(1)};
+  };
+  auto expectGap = [&](const char* situation, bool fixed, double conePixels) {
+    SCOPED_TRACE(situation);
+    GameVars->Misc->FixedCrosshair = fixed;
+    const std::pair<int, int> ends = armEnds();
+    GameVars->Misc->FixedCrosshair = true;
+    const std::pair<int, int> closed = armEnds();
+    EXPECT_NEAR(ends.first - closed.first, conePixels, 1.5);
+    EXPECT_NEAR(ends.second - closed.second, conePixels, 1.5);
+    GameVars->Misc->FixedCrosshair = false;
+  };
+  const auto coneRadians = [&] { return player->NextCone(pistol) * std::numbers::pi / 180; };
+  expectGap("standing", false, 400 * std::tan(coneRadians()));
+  for (int i = 0; i < 15; ++i, characters->Now += static_cast<uint32_t>(pistol.Sleep))
+    player->SpreadShot(pistol, player->NextCone(pistol));
+  EXPECT_GT(400 * std::tan(coneRadians()), 15);
+  expectGap("after 15 shots", false, 400 * std::tan(coneRadians()));
+  expectGap("after 15 shots, fixed", true, 0);
+  characters->Now += 2000;
+  expectGap("recovered", false, 400 * std::tan(coneRadians()));
+  for (uint32_t t = 0; t <= 300; t += 10) player->Motion.Sample(characters->Now + t, {2.5f * t / 1000, 0, 0});
+  characters->Now += 300;
+  EXPECT_GT(400 * std::tan(coneRadians()), 15);
+  expectGap("running", false, 400 * std::tan(coneRadians()));
+  LeaveGameView();
+}

@@ -51,6 +51,7 @@ TEST_F(WindowsTest, SetupShowsTheConfigurationAndApplyWritesItToConfigIni) {
   SetupPage(3).ProgressBars[0]->Position = 0.75f;            // acceleration (1.5)^2
   SetupPage(3).Checkboxes[0]->Checked = true;                // invert mouse
   SetupPage(4).Checkboxes[0]->Checked = true;                // show debug
+  SetupPage(4).Checkboxes[1]->Checked = true;                // fixed cross-hair
   SetupPage(4).Edits[2]->Text = "450";                       // far clipping
   SetupPage(4).Edits[1]->Text = "near";                      // no number: unchanged
   const float nearBefore = GameVars->Misc->NearClipping;
@@ -68,9 +69,11 @@ TEST_F(WindowsTest, SetupShowsTheConfigurationAndApplyWritesItToConfigIni) {
   EXPECT_FLOAT_EQ(reread.Mouse->MouseAcc, 2.25f);
   EXPECT_TRUE(reread.Mouse->InvertMouse);
   EXPECT_TRUE(reread.Misc->ShowDebug);
+  EXPECT_TRUE(reread.Misc->FixedCrosshair);
   EXPECT_FLOAT_EQ(reread.Misc->FarClipping, 450);
   EXPECT_FLOAT_EQ(reread.Misc->NearClipping, nearBefore);
   GameVars->Misc->ShowDebug = false;
+  GameVars->Misc->FixedCrosshair = false;
   GameVars->Mouse->InvertMouse = false;
   GameVars->Video->FieldOfView = TVideoConfig::kDefaultFieldOfView;
   GameVars->Video->UIScale = 0;
