@@ -85,12 +85,15 @@ for pid in $(descendants "$runner"); do
 done
 [ -n "$server" ] || { echo "no server process below $runner"; exit 1; }
 
-python3 - "$port" <<'PY'
+# The peer plays the game's own network revision: a server sends older ones away.
+revision=$(sed -n 's/.*kNetRevision = "\([0-9]*\)".*/\1/p' src/net/network_message.h)
+python3 - "$port" "$revision" <<'PY'
 # A wire-level peer: the start message (code 2) comes, the ready message
 # (code 1, the peer's UDP port in its first single) goes, the start
 # information (code 7) and the other characters' datagrams come.
 import socket, struct, sys, time
 port = int(sys.argv[1])
+revision = sys.argv[2].encode()
 tcp = socket.create_connection(("127.0.0.1", port), timeout=10)
 udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 udp.bind(("127.0.0.1", 0))
@@ -110,6 +113,8 @@ start = message(2)
 print("level:", start[2:2 + start[1]].decode())
 ready = bytearray(104)
 ready[0] = 1
+ready[1] = len(revision)  # S1: the network revision
+ready[2:2 + len(revision)] = revision
 ready[80:84] = struct.pack("<f", udp.getsockname()[1])
 tcp.sendall(ready)
 message(7)
