@@ -23,7 +23,11 @@ done
 
 work=$(mktemp -d)
 container=""
+server=""
 cleanup() {
+  # A check that failed leaves the server running: removing its container
+  # does not end a process that buildah run started in it.
+  [ -z "$server" ] || kill -KILL "$server" 2>/dev/null || true
   [ -z "$container" ] || buildah rm "$container" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -79,7 +83,6 @@ descendants() {
     descendants "$child"
   done
 }
-server=""
 for pid in $(descendants "$runner"); do
   [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = grimvale ] && server=$pid
 done
@@ -143,6 +146,7 @@ echo "server with 31 bots: $((rss / 1024)) MB resident, $(( (cpu1 - cpu0) * 1000
 kill -TERM "$server"
 status=0
 wait "$runner" || status=$?
+server=""
 exec 3>&-
 grep -q "Signal received, shutting down" "$work/server.log" || { cat "$work/server.log"; echo "no clean end"; exit 1; }
 [ "$status" -eq 0 ] || { tail -n 20 "$work/server.log"; echo "the server ended with status $status"; exit 1; }
